@@ -1,0 +1,25 @@
+#pragma once
+// What the suite's components share: frame styles, colour schemes and the frame routine.
+
+#include "Canvas.h"
+#include "Colors.h"
+#include "TypInfo.h"
+
+namespace qtk {
+
+enum class TFrameStyle : std::uint8_t { fsNone, fsSimple, fsLowered, fsRaised, fsEmbossed, fsEngraved };
+enum class TColorScheme : std::uint8_t { csBWG, csSystem };
+
+const TEnumInfo& FrameStyleInfo();
+const TEnumInfo& ColorSchemeInfo();
+
+// Draws a frame along the inside of Left..Right, Top..Bottom (inclusive). Changes only the
+// pen colour and pen position of `canvas`; fsNone and unknown styles leave it untouched.
+void DrawFrame(TCanvas* canvas, TFrameStyle style, int left, int top, int right, int bottom,
+               TColor colorHighlight, TColor colorLight, TColor colorShadow, TColor colorDarkShadow,
+               TColor colorSimple);
+
+// The colours every component of the suite frames itself with.
+void DrawStandardFrame(TCanvas* canvas, TFrameStyle style, int width, int height);
+
+}  // namespace qtk

@@ -1,0 +1,42 @@
+#pragma once
+// Integer geometry: points and rectangles that exclude their right and bottom edges.
+
+#include <algorithm>
+#include <cstdint>
+
+namespace qtk {
+
+struct TPoint {
+  int X = 0;
+  int Y = 0;
+  friend constexpr bool operator==(TPoint, TPoint) = default;
+};
+
+// Covers Left <= x < Right, Top <= y < Bottom. Width and height are 64-bit because
+// coordinates may be any 32-bit values.
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+
+  constexpr std::int64_t Width() const { return std::int64_t{Right} - Left; }
+  constexpr std::int64_t Height() const { return std::int64_t{Bottom} - Top; }
+  constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  constexpr bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+  constexpr TRect Intersected(const TRect& o) const {
+    return {std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right), std::min(Bottom, o.Bottom)};
+  }
+  // The smallest rectangle holding both; an empty operand is ignored.
+  constexpr TRect United(const TRect& o) const {
+    if (IsEmpty()) return o;
+    if (o.IsEmpty()) return *this;
+    return {std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right), std::max(Bottom, o.Bottom)};
+  }
+  friend constexpr bool operator==(const TRect&, const TRect&) = default;
+};
+
+constexpr TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
+constexpr TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+
+}  // namespace qtk
