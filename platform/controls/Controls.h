@@ -1,0 +1,257 @@
+#pragma once
+// Controls: the control base, non-windowed (graphic) controls that paint on their parent's
+// surface, and windowed controls that wrap one Qt widget each.
+//
+// Paint cycle: every windowed control with non-windowed children keeps a backing bitmap of
+// its client area. Invalidate adds a rectangle to the parent's invalid region; at the next
+// paint the parent redraws that region (background, then each visible graphic child in
+// creation order, clipped to child ∩ region) and presents it. Painting "now" runs a
+// control's Paint straight onto the backing bitmap over what it holds and presents it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+#include "Classes.h"
+#include "Colors.h"
+#include "Font.h"
+#include "TypInfo.h"
+#include "Types.h"
+
+class QWidget;
+
+namespace qtk {
+
+class TWinControl;
+struct SurfaceState;
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum class TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = TSet<TAnchorKind>;
+enum class TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+enum class TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TSet<TShiftStateItem>;
+
+const TEnumInfo& AlignInfo();
+const TEnumInfo& AnchorKindInfo();
+const TEnumInfo& AlignmentInfo();
+
+using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
+using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
+
+// A message dispatched to a control: number, two parameters and a result.
+struct TMessage {
+  std::uint32_t Msg = 0;
+  std::intptr_t WParam = 0;
+  std::intptr_t LParam = 0;
+  std::intptr_t Result = 0;
+};
+inline constexpr std::uint32_t CM_BASE = 0xB000;
+inline constexpr std::uint32_t CM_BUTTONPRESSED = CM_BASE + 24;
+
+class TControl : public TComponent {
+  QTK_CLASS_INFO();
+
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;  // leaves its parent first
+
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* parent);
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+  void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+  void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+  void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+  // Moves and sizes the control; raises the resize notification afterwards unless loading.
+  virtual void SetBounds(int left, int top, int width, int height);
+  TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
+  virtual TRect ClientRect() const { return Rect(0, 0, width_, height_); }
+  int ClientWidth() const { return ClientRect().Right; }
+  int ClientHeight() const { return ClientRect().Bottom; }
+  void SetClientWidth(int v);
+  void SetClientHeight(int v);
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign align);
+  TAnchors Anchors() const { return anchors_; }
+  void SetAnchors(TAnchors anchors) { anchors_ = anchors; }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  bool Enabled() const { return enabled_; }
+  virtual void SetEnabled(bool enabled);
+
+  // The control colour; setting it turns ParentColor off.
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool on);
+  TFont* Font() const { return font_.get(); }
+  void SetFont(const TFont* font) { font_->Assign(font); }
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool on);
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& hint) { hint_ = hint; }
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool on) { showHint_ = on; }
+  bool ParentShowHint() const { return parentShowHint_; }
+  void SetParentShowHint(bool on) { parentShowHint_ = on; }
+
+  // Schedules a repaint of the control's rectangle (through the parent's invalid region).
+  virtual void Invalidate();
+  // Paints any pending invalid area of the parent now.
+  void Update();
+
+  // Message dispatch: the default handles nothing and leaves Result at 0.
+  virtual void Dispatch(TMessage& message);
+  std::intptr_t Perform(std::uint32_t msg, std::intptr_t wparam = 0, std::intptr_t lparam = 0);
+
+  // Mouse hooks, in client coordinates; each raises its event.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void Click();
+  virtual void DblClick();
+  virtual void MouseEnter();
+  virtual void MouseLeave();
+
+  TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
+  TMouseEvent OnMouseDown, OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+
+  // Whether this control is a windowed one (has a widget of its own).
+  virtual bool IsWindowed() const { return false; }
+
+ protected:
+  // After every bounds change except while loading: raises OnResize.
+  virtual void Resize();
+  // Notifications of attribute changes (the default repaints as the platform does).
+  virtual void FontChanged();
+  virtual void ColorChanged();
+  virtual void TextChanged();
+  virtual void EnabledChanged();
+  virtual void VisibleChanged();
+  void Loaded() override;
+  bool IsColorStored() const { return !parentColor_; }
+  bool IsFontStored() const { return !parentFont_; }
+
+ private:
+  friend class TWinControl;
+  void ParentColorChanged();
+  void ParentFontChanged();
+
+  TWinControl* parent_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  TAlign align_ = TAlign::alNone;
+  TAnchors anchors_{TAnchorKind::akLeft, TAnchorKind::akTop};
+  bool visible_ = true;
+  bool enabled_ = true;
+  TColor color_ = clWindow;
+  bool parentColor_ = false;
+  std::unique_ptr<TFont> font_;
+  bool parentFont_ = true;
+  std::string caption_;
+  std::string hint_;
+  bool showHint_ = false;
+  bool parentShowHint_ = true;
+};
+
+// A canvas that draws on the control's parent surface, with the control's top-left corner
+// as origin and the control's rectangle as clip. Outside a paint cycle it acquires the
+// parent's surface on first use; a control without a parent raises
+// EInvalidOperation "Control '%s' has no parent window".
+class TControlCanvas : public TCanvas {
+ public:
+  explicit TControlCanvas(TControl* control) : control_(control) {}
+  TControl* Control() const { return control_; }
+  // Used by the paint cycle: draw on `surface`, clipped to `clip` (surface coordinates).
+  void BeginPaint(TBitmap* surface, const TRect& clip);
+  void EndPaint();
+
+ protected:
+  void RequireTarget() override;
+  void Changed(const TRect& area) override;
+
+ private:
+  TControl* control_;
+  bool inPaintCycle_ = false;
+};
+
+class TGraphicControl : public TControl {
+  QTK_CLASS_INFO();
+
+ public:
+  explicit TGraphicControl(TComponent* owner);
+  ~TGraphicControl() override;
+  TCanvas* Canvas() const { return canvas_.get(); }
+  // Draws the control; the paint cycle calls it with the canvas prepared.
+  virtual void Paint() {}
+
+ private:
+  std::unique_ptr<TControlCanvas> canvas_;
+};
+
+class TWinControl : public TControl {
+  QTK_CLASS_INFO();
+
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  int ControlCount() const { return static_cast<int>(controls_.size()); }
+  TControl* Controls(int index) const { return controls_.at(index); }
+  // Hands `message` to each child control in turn; stops at the first non-zero Result.
+  void Broadcast(TMessage& message);
+
+  int TabOrder() const;
+  void SetTabOrder(int order);
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool on) { tabStop_ = on; }
+  void SetFocus();
+  bool Focused() const;
+  TNotifyEvent OnEnter, OnExit;
+
+  bool IsWindowed() const override { return true; }
+  // The Qt widget; exists once the control has a parent (or is a top-level form).
+  QWidget* Widget() const { return widget_; }
+  bool HandleAllocated() const { return widget_ != nullptr; }
+
+  // The backing bitmap of the client area that graphic children paint on.
+  TBitmap* Surface();
+  // Adds `r` (client coordinates) to the invalid region and asks Qt for a paint.
+  void InvalidateRect(const TRect& r);
+  // Asks Qt to show `r` of the backing bitmap as it is now (after painting "now").
+  void PresentRect(const TRect& r);
+  // The graphic child that is topmost, visible and enabled at `p` (client coordinates).
+  TControl* ControlAtPos(TPoint p) const;
+
+ protected:
+  // Creates this control's widget as a child of `parentWidget` (null for a top-level).
+  virtual QWidget* CreateWidget(QWidget* parentWidget);
+  void CreateHandle();
+  void DestroyHandle();
+  // Fills the background of the invalid area before the graphic children paint.
+  virtual void PaintBackground(TCanvas* canvas, const TRect& area);
+
+ private:
+  friend class TControl;
+  friend class TSurfaceWidget;
+  void InsertControl(TControl* c);
+  void RemoveControl(TControl* c);
+
+  std::vector<TControl*> controls_;
+  QWidget* widget_ = nullptr;
+  bool tabStop_ = false;
+  std::unique_ptr<SurfaceState> surface_;  // backing bitmap, invalid region
+};
+
+}  // namespace qtk
