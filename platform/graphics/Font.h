@@ -13,8 +13,12 @@ class QFont;
 
 namespace qtk {
 
+struct TEnumInfo;
+
 enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
+// Identifiers of TFontStyle, as form files write the members of a font's Style.
+const TEnumInfo& FontStyleInfo();
 using TFontCharset = std::uint8_t;
 enum class TFontPitch { fpDefault, fpVariable, fpFixed };
 enum class TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType };
