@@ -1,0 +1,249 @@
+#include "QTK_RotLab.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "Numerics.h"
+
+namespace qtk {
+
+namespace {
+constexpr std::uint32_t kMeasureOnly = 0x400;  // the platform label's size request
+
+long Nearest(long double v) { return RoundToInt(v); }
+}  // namespace
+
+std::optional<TPoint> RotLabTextOrigin(int textAngle, TAlignment alignment, TPoint anchor, int textWidth,
+                                       int textHeight) {
+  const long double phi = (static_cast<long double>(textAngle) / 180.0L) * std::numbers::pi_v<long double>;
+  const long double s = std::sin(phi);
+  const long double c = std::cos(phi);
+  const long double w = textWidth / 2;
+  const long double h = textHeight / 2;
+  long dx = 0;
+  long dy = 0;
+  switch (alignment) {
+    case TAlignment::taLeftJustify:
+      dx = Nearest(s * -h);
+      dy = Nearest(c * -h);
+      break;
+    case TAlignment::taRightJustify:
+      dx = Nearest(c * (-2 * w) - s * h);
+      dy = Nearest(s * (2 * w) - c * h);
+      break;
+    case TAlignment::taCenter:
+      dx = Nearest(c * -w - s * h);
+      dy = Nearest(s * w - c * h);
+      break;
+    default:
+      return std::nullopt;
+  }
+  return TPoint{anchor.X + static_cast<int>(dx), anchor.Y + static_cast<int>(dy)};
+}
+
+const TClassInfo& TRotLab::StaticClass() {
+  auto always = [](const TPersistent&) { return true; };
+  static const TClassInfo info(
+      "TRotLab", &TCustomLabel::StaticClass(),
+      {
+          EnumProp<TControl>("Align", AlignInfo(), &TControl::Align, &TControl::SetAlign)
+              .WithDefault(std::int64_t{0}),
+          EnumProp<TRotLab>("Alignment", AlignmentInfo(), &TRotLab::Alignment, &TRotLab::SetAlignment),
+          SetProp<TControl>("Anchors", AnchorKindInfo(), &TControl::Anchors, &TControl::SetAnchors)
+              .WithDefault(static_cast<std::int64_t>(TAnchors{TAnchorKind::akLeft, TAnchorKind::akTop}.Bits())),
+          BoolProp<TRotLab>("AntiAlias", &TRotLab::AntiAlias, &TRotLab::SetAntiAlias).StoredIf(always),
+          BoolProp<TRotLab>("AutoCenter", &TRotLab::AutoCenter, &TRotLab::SetAutoCenter).StoredIf(always),
+          StringProp<TControl>("Caption", &TControl::Caption, &TControl::SetCaption).WithDefault(std::string()),
+          ColorProp<TRotLab>("Color", &TRotLab::Color, &TRotLab::SetColor)
+              .StoredIf([](const TPersistent& p) { return !As<TControl>(p).ParentColor(); }),
+          BoolProp<TControl>("Enabled", &TControl::Enabled, &TControl::SetEnabled).WithDefault(std::int64_t{1}),
+          ObjectProp<TControl>("Font", &TControl::Font)
+              .StoredIf([](const TPersistent& p) { return !As<TControl>(p).ParentFont(); }),
+          EnumProp<TRotLab>("FrameStyle", FrameStyleInfo(), &TRotLab::FrameStyle, &TRotLab::SetFrameStyle),
+          BoolProp<TControl>("ParentColor", &TControl::ParentColor, &TControl::SetParentColor)
+              .WithDefault(std::int64_t{1}),
+          BoolProp<TControl>("ParentFont", &TControl::ParentFont, &TControl::SetParentFont)
+              .WithDefault(std::int64_t{1}),
+          BoolProp<TControl>("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint)
+              .WithDefault(std::int64_t{1}),
+          IntProp<TRotLab>("PosX", &TRotLab::PosX, &TRotLab::SetPosX),
+          IntProp<TRotLab>("PosY", &TRotLab::PosY, &TRotLab::SetPosY),
+          BoolProp<TControl>("ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
+              .WithDefault(std::int64_t{0}),
+          IntProp<TRotLab>("TextAngle", &TRotLab::TextAngle, &TRotLab::SetTextAngle),
+          BoolProp<TRotLab>("Transparent", &TRotLab::Transparent, &TRotLab::SetTransparent)
+              .StoredIf([](const TPersistent& p) { return As<TRotLab>(p).TransparentSet(); }),
+          BoolProp<TControl>("Visible", &TControl::Visible, &TControl::SetVisible).WithDefault(std::int64_t{1}),
+          EventProp("OnClick", &TRotLab::OnClick),
+          EventProp("OnDblClick", &TRotLab::OnDblClick),
+          EventProp("OnMouseDown", &TRotLab::OnMouseDown),
+          EventProp("OnMouseMove", &TRotLab::OnMouseMove),
+          EventProp("OnMouseUp", &TRotLab::OnMouseUp),
+          EventProp("OnMouseEnter", &TRotLab::OnMouseEnter),
+          EventProp("OnMouseLeave", &TRotLab::OnMouseLeave),
+      },
+      ComponentFactory<TRotLab>());
+  return info;
+}
+const TClassInfo& TRotLab::ClassType() const { return StaticClass(); }
+
+TRotLab::TRotLab(TComponent* owner) : TCustomLabel(owner) {
+  autoCenter_ = true;
+  textAngle_ = 0;
+  autoCenter_ = true;
+  antiAlias_ = true;
+  transparent_ = true;
+  color_ = clBtnFace;
+  posX_ = 10;
+  posY_ = 10;
+  alignment_ = TAlignment::taCenter;
+  frameStyle_ = TFrameStyle::fsLowered;
+  Font()->SetName("Arial");
+  Font()->SetSize(11);
+  SetWidth(200);
+  SetHeight(200);
+  // The anchor is not centred yet: the first resize or move does it.
+  OnResize = TNotifyEvent([this](TObject*) { ResizeHandler(); });
+}
+
+void TRotLab::SetTextAngle(int degrees) {
+  if (degrees == textAngle_) return;
+  textAngle_ = degrees;
+  RepaintLabel();
+}
+
+void TRotLab::SetPosX(int x) {
+  if (x == posX_) return;
+  if (autoCenter_)
+    Recenter();
+  else
+    posX_ = x;
+  RepaintLabel();
+}
+
+void TRotLab::SetPosY(int y) {
+  if (y == posY_) return;
+  if (autoCenter_)
+    Recenter();
+  else
+    posY_ = y;
+  RepaintLabel();
+}
+
+void TRotLab::SetAntiAlias(bool on) {
+  if (on == antiAlias_) return;
+  antiAlias_ = on;
+  RepaintLabel();
+}
+
+void TRotLab::SetAutoCenter(bool on) {
+  if (on == autoCenter_) return;
+  autoCenter_ = on;
+  if (on) Recenter();
+  RepaintLabel();
+}
+
+void TRotLab::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  TControl::SetColor(color);
+  RepaintLabel();
+}
+
+void TRotLab::SetTransparent(bool on) {
+  if (on == transparent_) return;
+  transparent_ = on;
+  TCustomLabel::SetTransparent(on);
+  RepaintLabel();
+}
+
+void TRotLab::SetAlignment(TAlignment alignment) {
+  if (alignment == alignment_) return;
+  alignment_ = alignment;
+  RepaintLabel();
+}
+
+void TRotLab::SetFrameStyle(TFrameStyle style) {
+  if (style == frameStyle_) return;
+  frameStyle_ = style;
+  RepaintLabel();
+}
+
+void TRotLab::Recenter() {
+  posX_ = Width() / 2;
+  posY_ = Height() / 2;
+}
+
+void TRotLab::RepaintLabel() {
+  if (transparent_)
+    Invalidate();
+  else
+    Paint();
+}
+
+void TRotLab::ResizeHandler() {
+  if (Parent() && autoCenter_) {
+    Recenter();
+    RepaintLabel();
+  }
+}
+
+void TRotLab::Assign(const TPersistent* source) {
+  if (const auto* src = dynamic_cast<const TRotLab*>(source)) {
+    autoCenter_ = src->autoCenter_;
+    frameStyle_ = src->frameStyle_;
+    textAngle_ = src->textAngle_;
+    posX_ = src->posX_;
+    posY_ = src->posY_;
+    antiAlias_ = src->antiAlias_;
+    Invalidate();
+    return;
+  }
+  TCustomLabel::Assign(source);
+}
+
+void TRotLab::AssignTo(TPersistent* dest) const {
+  auto* target = dynamic_cast<TRotLab*>(dest);
+  if (target && InheritsFrom(target->ClassType())) {
+    target->Assign(this);
+    return;
+  }
+  TCustomLabel::AssignTo(dest);
+}
+
+void TRotLab::Paint() {
+  if (!Visible()) return;
+  TCustomLabel::Paint();
+  DrawStandardFrame(Canvas(), frameStyle_, Width(), Height());
+}
+
+void TRotLab::DoDrawText(TRect& /*rect*/, std::uint32_t flags) {
+  // The size request leaves the rectangle alone, so automatic sizing keeps the size.
+  if (flags & kMeasureOnly) return;
+  const std::string& text = Caption();
+  TCanvas* canvas = Canvas();
+  canvas->Font()->Assign(Font());
+
+  LOGFONTA record{};
+  GetObjectA(canvas->Font()->Handle(), sizeof(record), &record);
+  record.lfEscapement = WrapMul(textAngle_, 10);
+  record.lfOrientation = record.lfEscapement;
+  record.lfCharSet = DEFAULT_CHARSET;
+  record.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  record.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  record.lfQuality = antiAlias_ ? ANTIALIASED_QUALITY : DEFAULT_QUALITY;
+  record.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  canvas->Font()->SetHandle(CreateFontIndirectA(record));
+  canvas->Brush()->SetStyle(TBrushStyle::bsClear);
+
+  const std::optional<TPoint> at =
+      RotLabTextOrigin(textAngle_, alignment_, {posX_, posY_}, canvas->TextWidth(text), canvas->TextHeight(text));
+  if (!Enabled()) {
+    canvas->Font()->SetColor(clBtnHighlight);
+    if (at) canvas->TextOut(at->X + 1, at->Y + 1, text);
+    canvas->Font()->SetColor(clBtnShadow);
+  }
+  if (at) canvas->TextOut(at->X, at->Y, text);
+}
+
+}  // namespace qtk

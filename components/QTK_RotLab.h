@@ -1,0 +1,70 @@
+#pragma once
+// TRotLab: a label that draws its caption turned by any whole number of degrees around a
+// movable anchor, with an alignment against the anchor, optional anti-aliasing, an
+// engraved look when disabled, and a frame along its border.
+
+#include <optional>
+
+#include "Controls.h"
+#include "QTK_qtkbase.h"
+#include "StdCtrls.h"
+
+namespace qtk {
+
+// Where text output starts so that the text of the given size lies against `anchor` as
+// `alignment` asks when turned by `textAngle` degrees counter-clockwise; nullopt for an
+// alignment outside the enumeration. Only the halves (size div 2) of the text matter.
+std::optional<TPoint> RotLabTextOrigin(int textAngle, TAlignment alignment, TPoint anchor, int textWidth,
+                                       int textHeight);
+
+class TRotLab : public TCustomLabel {
+  QTK_CLASS_INFO();
+
+ public:
+  explicit TRotLab(TComponent* owner);
+
+  void Assign(const TPersistent* source) override;
+  void Paint() override;
+
+  int TextAngle() const { return textAngle_; }
+  void SetTextAngle(int degrees);
+  int PosX() const { return posX_; }
+  void SetPosX(int x);
+  int PosY() const { return posY_; }
+  void SetPosY(int y);
+  bool AntiAlias() const { return antiAlias_; }
+  void SetAntiAlias(bool on);
+  bool AutoCenter() const { return autoCenter_; }
+  void SetAutoCenter(bool on);
+  // The label's own colour; setting it also sets the control colour (ParentColor off).
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  // Decides how setters repaint: invalidate while on, paint at once while off.
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool on);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment alignment);
+  TFrameStyle FrameStyle() const { return frameStyle_; }
+  void SetFrameStyle(TFrameStyle style);
+
+ protected:
+  void AssignTo(TPersistent* dest) const override;
+  void DoDrawText(TRect& rect, std::uint32_t flags) override;
+
+ private:
+  void Recenter();
+  void RepaintLabel();
+  void ResizeHandler();
+
+  int textAngle_ = 0;
+  int posX_ = 0;
+  int posY_ = 0;
+  bool antiAlias_ = false;
+  bool autoCenter_ = false;
+  TColor color_ = clBtnFace;
+  bool transparent_ = false;
+  TAlignment alignment_ = TAlignment::taCenter;
+  TFrameStyle frameStyle_ = TFrameStyle::fsNone;
+};
+
+}  // namespace qtk

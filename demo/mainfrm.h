@@ -1,0 +1,50 @@
+#pragma once
+// The demo window: a rotated label and the controls that change it.
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "QTK_RotLab.h"
+#include "StdCtrls.h"
+
+namespace qtk {
+
+class TForm1 : public TForm {
+  QTK_CLASS_INFO();
+
+ public:
+  explicit TForm1(TComponent* owner);
+  const TMethodTable* MethodTable() const override { return &methods_; }
+
+  // Components of the form file, linked by name once it is read.
+  TRotLab* MyRotLab = nullptr;
+  TLabel* Label1 = nullptr;
+  TLabel* Label2 = nullptr;
+  TLabel* Label3 = nullptr;
+  TLabel* Label4 = nullptr;
+  TLabel* LblFeedback = nullptr;
+  TScrollBar* SBarAngle = nullptr;
+  TButton* ButSelFont = nullptr;
+  TComboBox* ComboBox1 = nullptr;
+  TComboBox* CBoxAlignment = nullptr;
+  TEdit* EdCaption = nullptr;
+  TFontDialog* FontDialog1 = nullptr;
+
+  void SBarAngleChange(TObject* sender);
+  void ComboBox1Change(TObject* sender);
+  void CBoxAlignmentChange(TObject* sender);
+  void EdCaptionChange(TObject* sender);
+  void ButSelFontClick(TObject* sender);
+  void MyRotLabMouseMove(TObject* sender, TShiftState shift, int x, int y);
+
+ protected:
+  void Loaded() override;
+
+ private:
+  TMethodTable methods_;
+};
+
+// Registers the classes the demo's form file names.
+void RegisterDemoClasses();
+
+}  // namespace qtk
