@@ -1,25 +1,175 @@
+// Text on the canvas, drawn by Qt's font engine straight into the bitmap's memory.
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 #include "Canvas.h"
 
 namespace qtk {
 
-class TCanvasAccess {};
+// What the text verbs read of a canvas.
+class TCanvasAccess {
+ public:
+  static TBitmap* Target(const TCanvas& c) { return c.target_; }
+  static TPoint Origin(const TCanvas& c) { return c.origin_; }
+  // The clip rectangle cut to the bitmap, which may have shrunk since it was set.
+  static TRect Clip(const TCanvas& c) {
+    return c.target_ ? c.clip_.Intersected({0, 0, c.target_->Width(), c.target_->Height()}) : TRect{};
+  }
+  static const TFont& Font(const TCanvas& c) { return c.font_; }
+  static const TBrush& Brush(const TCanvas& c) { return c.brush_; }
+};
+
+namespace {
+
+// Building a QFont resolves the face through fontconfig; consecutive texts mostly share
+// one record, so the last one is kept.
+const QFont& FontFor(const LOGFONTA& record) {
+  thread_local LOGFONTA last{};
+  thread_local QFont font;
+  thread_local bool valid = false;
+  if (!valid || std::memcmp(&last, &record, sizeof record) != 0) {
+    font = QFontFromLogFont(record);
+    last = record;
+    valid = true;
+  }
+  return font;
+}
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QColor QColorOf(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+int WrapAdd(int a, int b) {
+  return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// The rectangle of whole pixels that covers `box` (bitmap coordinates), cut to `clip`.
+TRect CoverInside(const QRectF& box, const TRect& clip) {
+  auto floorTo = [](double v, int lo, int hi) {
+    return static_cast<int>(std::clamp(std::floor(v), static_cast<double>(lo), static_cast<double>(hi)));
+  };
+  auto ceilTo = [](double v, int lo, int hi) {
+    return static_cast<int>(std::clamp(std::ceil(v), static_cast<double>(lo), static_cast<double>(hi)));
+  };
+  return TRect{floorTo(box.left(), clip.Left, clip.Right), floorTo(box.top(), clip.Top, clip.Bottom),
+               ceilTo(box.right(), clip.Left, clip.Right), ceilTo(box.bottom(), clip.Top, clip.Bottom)};
+}
+
+// Everything one piece of text covers, in the text's own frame (baseline along +x, the
+// cell's top-left corner at the origin).
+struct TTextLayout {
+  QFont Font;
+  QString Text;
+  double Angle = 0;  // degrees counter-clockwise on the screen
+  int Width = 0;
+  int Ascent = 0;
+  int Height = 0;
+  QRectF Extent;  // the cell united with the glyphs' ink, with room for anti-aliasing
+
+  TTextLayout(const LOGFONTA& record, std::string_view text)
+      : Font(FontFor(record)), Text(ToQString(text)), Angle((record.lfEscapement % 3600) / 10.0) {
+    const QFontMetrics m(Font);
+    Width = m.horizontalAdvance(Text);
+    Ascent = m.ascent();
+    Height = m.ascent() + m.descent();
+    QRectF ink = m.boundingRect(Text);
+    ink.translate(0, Ascent);
+    Extent = QRectF(0, 0, Width, Height).united(ink).adjusted(-2, -2, 2, 2);
+  }
+};
+
+QRect ToQRect(const TRect& r) {
+  return QRect(r.Left, r.Top, static_cast<int>(r.Width()), static_cast<int>(r.Height()));
+}
+
+// Draws `layout` with the cell's top-left corner at (x, y) of the canvas, clipped to `clip`
+// (bitmap coordinates, within the bitmap); a solid brush fills the unrotated cell first.
+// Returns the area touched.
+TRect DrawText(const TCanvas& canvas, const TTextLayout& layout, int x, int y, const TRect& clip, bool opaque) {
+  if (clip.IsEmpty() || layout.Text.isEmpty()) return {};
+  const TPoint origin = TCanvasAccess::Origin(canvas);
+  QTransform toBitmap;
+  toBitmap.translate(static_cast<double>(x) + origin.X, static_cast<double>(y) + origin.Y);
+  toBitmap.rotate(-layout.Angle);
+  const TRect area = CoverInside(toBitmap.mapRect(layout.Extent), clip);
+  if (area.IsEmpty()) return {};
+
+  QImage image = TCanvasAccess::Target(canvas)->AsImage();
+  QPainter painter(&image);
+  const bool smooth = layout.Font.styleStrategy() & QFont::PreferAntialias;
+  painter.setRenderHint(QPainter::Antialiasing, smooth);
+  painter.setRenderHint(QPainter::TextAntialiasing, smooth);
+  painter.setClipRect(ToQRect(clip));
+  painter.setTransform(toBitmap);
+  if (opaque && layout.Angle == 0)
+    painter.fillRect(QRect(0, 0, layout.Width, layout.Height), QColorOf(TCanvasAccess::Brush(canvas).Color()));
+  painter.setFont(layout.Font);
+  painter.setPen(QColorOf(TCanvasAccess::Font(canvas).Color()));
+  painter.drawText(QPointF(0, layout.Ascent), layout.Text);
+  return area;
+}
+
+bool SolidBrush(const TCanvas& canvas) { return TCanvasAccess::Brush(canvas).Style() != TBrushStyle::bsClear; }
+
+}  // namespace
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
-  (void)x, (void)y, (void)text;
+  RequireTarget();
+  const TTextLayout layout(font_.LogFont(), text);
+  const double radians = layout.Angle * std::acos(-1.0) / 180.0;
+  // The pen ends where the baseline ends.
+  penPos_ = {WrapAdd(x, static_cast<int>(std::lrint(layout.Width * std::cos(radians)))),
+             WrapAdd(y, -static_cast<int>(std::lrint(layout.Width * std::sin(radians))))};
+  if (!target_) return;
+  const TRect area = DrawText(*this, layout, x, y, TCanvasAccess::Clip(*this), SolidBrush(*this));
+  if (!area.IsEmpty()) Changed(area);
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
-  (void)r, (void)x, (void)y, (void)text;
+  RequireTarget();
+  if (!target_) return;
+  auto shift = [](int v, int by) {
+    return static_cast<int>(std::clamp(std::int64_t{v} + by, std::int64_t{INT32_MIN}, std::int64_t{INT32_MAX}));
+  };
+  const TRect box = TRect{shift(r.Left, origin_.X), shift(r.Top, origin_.Y), shift(r.Right, origin_.X),
+                          shift(r.Bottom, origin_.Y)}
+                        .Intersected(TCanvasAccess::Clip(*this));
+  if (box.IsEmpty()) return;
+  TRect area;
+  if (SolidBrush(*this)) {
+    QImage image = target_->AsImage();
+    QPainter(&image).fillRect(ToQRect(box), QColorOf(brush_.Color()));
+    area = box;
+  }
+  const TTextLayout layout(font_.LogFont(), text);
+  area = area.United(DrawText(*this, layout, x, y, box, false));
+  if (!area.IsEmpty()) Changed(area);
 }
 
 int TCanvas::TextWidth(std::string_view text) {
-  (void)text;
-  return 0;
+  RequireTarget();
+  if (text.empty()) return 0;
+  return QFontMetrics(FontFor(font_.LogFont())).horizontalAdvance(ToQString(text));
 }
 
 int TCanvas::TextHeight(std::string_view text) {
-  (void)text;
-  return 0;
+  RequireTarget();
+  (void)text;  // the cell height is the font's, whatever the characters
+  const QFontMetrics m(FontFor(font_.LogFont()));
+  return m.ascent() + m.descent();
 }
 
 }  // namespace qtk

@@ -1,6 +1,7 @@
 #include "Font.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
@@ -248,30 +249,57 @@ void TFont::DropHandle() const {
 
 // ---- Qt font --------------------------------------------------------------------
 
+namespace {
+
+int CellOf(QFont font, int pixels) {
+  font.setPixelSize(pixels);
+  const QFontMetrics m(font);
+  return m.ascent() + m.descent();
+}
+
+// The pixel size whose cell (ascent + descent, whole pixels) is `cell`, or the largest
+// whose cell stays below it when rounding skips that height.
+int PixelsForCell(const QFont& font, int cell) {
+  QFont probe = font;
+  probe.setPixelSize(100);
+  const QFontMetricsF m(probe);
+  const qreal ratio = m.ascent() + m.descent();
+  if (ratio <= 0) return cell;
+  const long guess = std::lrint(cell * 100.0 / ratio);
+  int best = static_cast<int>(std::clamp(guess - 3, 1L, 1L << 24));
+  for (long p = best; p <= guess + 3; ++p) {
+    const int c = CellOf(font, static_cast<int>(p));
+    if (c > cell) break;
+    best = static_cast<int>(p);
+  }
+  return best;
+}
+
+}  // namespace
+
 QFont QFontFromLogFont(const LOGFONTA& record) {
   QFont font(QString::fromStdString(SubstituteFace(FaceOf(record))));
   // Full hinting keeps advances and ascent integral, so measuring and drawing agree.
   font.setHintingPreference(QFont::PreferFullHinting);
-  constexpr int kDefaultPixels = 13;
-  int pixels = kDefaultPixels;
-  if (record.lfHeight < 0) {
-    pixels = record.lfHeight == INT32_MIN ? INT32_MAX : -record.lfHeight;
-  } else if (record.lfHeight > 0) {
-    // A positive height is the cell (ascent + descent): scale by the face's own ratio.
-    QFont probe = font;
-    probe.setPixelSize(100);
-    const QFontMetricsF m(probe);
-    const qreal cell = m.ascent() + m.descent();
-    pixels = cell > 0 ? static_cast<int>(std::lrint(record.lfHeight * 100.0 / cell)) : record.lfHeight;
-  }
-  font.setPixelSize(std::max(1, pixels));
   const int weight = record.lfWeight <= 0 ? FW_NORMAL : std::min(record.lfWeight, 1000);
   font.setWeight(static_cast<QFont::Weight>(weight));
   font.setItalic(record.lfItalic != 0);
   font.setUnderline(record.lfUnderline != 0);
   font.setStrikeOut(record.lfStrikeOut != 0);
+  // Anti-aliased and ClearType qualities smooth the glyphs; every other quality draws
+  // them in the font colour alone.
   const bool smooth = record.lfQuality == ANTIALIASED_QUALITY || record.lfQuality >= 5;
   font.setStyleStrategy(smooth ? QFont::PreferAntialias : QFont::NoAntialias);
+  constexpr int kDefaultPixels = 13;
+  // Bounds the glyph images the font engine renders; no screen text is taller.
+  constexpr int kMaxPixels = 4096;
+  int pixels = kDefaultPixels;
+  if (record.lfHeight < 0) {
+    pixels = record.lfHeight < -kMaxPixels ? kMaxPixels : -record.lfHeight;
+  } else if (record.lfHeight > 0) {
+    pixels = PixelsForCell(font, std::min(record.lfHeight, kMaxPixels));
+  }
+  font.setPixelSize(std::max(1, pixels));
   return font;
 }
 
