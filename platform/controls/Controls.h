@@ -9,6 +9,8 @@
 // control's Paint straight onto the backing bitmap over what it holds and presents it.
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,7 @@ using TShiftState = TSet<TShiftStateItem>;
 const TEnumInfo& AlignInfo();
 const TEnumInfo& AnchorKindInfo();
 const TEnumInfo& AlignmentInfo();
+const TEnumInfo& MouseButtonInfo();
 
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
 using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
@@ -130,6 +133,8 @@ class TControl : public TComponent {
 
   // Whether this control is a windowed one (has a widget of its own).
   virtual bool IsWindowed() const { return false; }
+  // While this control or its owner is being read from a form file: no events are raised.
+  bool Loading() const;
 
  protected:
   // After every bounds change except while loading: raises OnResize.
@@ -146,8 +151,13 @@ class TControl : public TComponent {
 
  private:
   friend class TWinControl;
+  friend class TSurfaceWidget;
   void ParentColorChanged();
   void ParentFontChanged();
+  void FontObjectChanged();
+  void NotifyChildren(void (TControl::*notify)());
+  void LeaveParent();
+  bool fromParentFont_ = false;  // the font is being copied from the parent
 
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -156,7 +166,7 @@ class TControl : public TComponent {
   bool visible_ = true;
   bool enabled_ = true;
   TColor color_ = clWindow;
-  bool parentColor_ = false;
+  bool parentColor_ = true;
   std::unique_ptr<TFont> font_;
   bool parentFont_ = true;
   std::string caption_;
@@ -176,6 +186,10 @@ class TControlCanvas : public TCanvas {
   // Used by the paint cycle: draw on `surface`, clipped to `clip` (surface coordinates).
   void BeginPaint(TBitmap* surface, const TRect& clip);
   void EndPaint();
+  // Measuring needs no surface: between these, text is measured without a parent and
+  // drawing verbs draw nothing.
+  void BeginMeasure();
+  void EndMeasure();
 
  protected:
   void RequireTarget() override;
@@ -184,6 +198,7 @@ class TControlCanvas : public TCanvas {
  private:
   TControl* control_;
   bool inPaintCycle_ = false;
+  int measuring_ = 0;
 };
 
 class TGraphicControl : public TControl {
@@ -196,7 +211,11 @@ class TGraphicControl : public TControl {
   // Draws the control; the paint cycle calls it with the canvas prepared.
   virtual void Paint() {}
 
+ protected:
+  TControlCanvas* ControlCanvas() const { return canvas_.get(); }
+
  private:
+  friend class TWinControl;
   std::unique_ptr<TControlCanvas> canvas_;
 };
 
@@ -215,7 +234,8 @@ class TWinControl : public TControl {
   int TabOrder() const;
   void SetTabOrder(int order);
   bool TabStop() const { return tabStop_; }
-  void SetTabStop(bool on) { tabStop_ = on; }
+  // Whether Tab reaches the control (a click focuses it either way).
+  void SetTabStop(bool on);
   void SetFocus();
   bool Focused() const;
   TNotifyEvent OnEnter, OnExit;
@@ -233,25 +253,83 @@ class TWinControl : public TControl {
   void PresentRect(const TRect& r);
   // The graphic child that is topmost, visible and enabled at `p` (client coordinates).
   TControl* ControlAtPos(TPoint p) const;
+  // Redraws the pending invalid region into the backing bitmap now and presents it.
+  void PaintInvalid();
+  // Places the children whose Align is not alNone (also done on every resize).
+  void AlignControls();
+
+  void SetParent(TWinControl* parent) override;
+  void Invalidate() override;
 
  protected:
   // Creates this control's widget as a child of `parentWidget` (null for a top-level).
+  // The default is a surface widget that paints the backing bitmap and routes the mouse
+  // to the graphic children; a form returns it as its window.
   virtual QWidget* CreateWidget(QWidget* parentWidget);
+  // Creates the widget (and those of windowed children) once the parent has one; a control
+  // without a parent becomes a top-level window, shown only through SetVisible(true).
   void CreateHandle();
   void DestroyHandle();
+  // Pushes the control's state (bounds, visibility, enabled, font) into a new widget.
+  virtual void InitWidget();
+  // Where the widget lies in its parent widget (or on the screen for a top-level); a form
+  // whose stored size includes its window frame returns the client area here.
+  virtual TRect WidgetBounds() const { return BoundsRect(); }
+  // The bounds that correspond to a widget geometry the window system chose.
+  virtual TRect BoundsFromWidget(const TRect& widgetRect) const { return widgetRect; }
   // Fills the background of the invalid area before the graphic children paint.
   virtual void PaintBackground(TCanvas* canvas, const TRect& area);
+  // Focus notifications of the widget: raise OnEnter / OnExit.
+  virtual void DoEnter();
+  virtual void DoExit();
+  void FontChanged() override;
+  void ColorChanged() override;
+  void EnabledChanged() override;
+  void VisibleChanged() override;
+  void Loaded() override;
 
  private:
   friend class TControl;
   friend class TSurfaceWidget;
+  friend class TWidgetHook;
   void InsertControl(TControl* c);
   void RemoveControl(TControl* c);
+  void PlaceWidget();
+  void WidgetMoved(const TRect& widgetRect);
+  void BoundsUpdated();
+  void RenderInvalid();
+  bool Holds(const TControl* c) const;
+  void ApplyTabOrder();
+  void ResizeSurface();
+  void PaintArea(const TRect& area);
+  TRect AlignedBounds(const TControl* subject, const TRect& requested) const;
+  // Mouse input that reached the surface widget, in client coordinates.
+  void SurfaceMouseDown(TMouseButton button, TShiftState shift, TPoint p);
+  void SurfaceMouseMove(TShiftState shift, TPoint p);
+  void SurfaceMouseUp(TMouseButton button, TShiftState shift, TPoint p);
+  void SurfaceMouseLeave();
+  void SetHovered(TControl* c);
 
   std::vector<TControl*> controls_;
+  std::vector<TWinControl*> tabList_;
   QWidget* widget_ = nullptr;
   bool tabStop_ = false;
-  std::unique_ptr<SurfaceState> surface_;  // backing bitmap, invalid region
+  int tabOrder_ = -1;  // requested before the control had a parent
+  bool aligning_ = false;
+  bool placing_ = false;
+  std::unique_ptr<SurfaceState> surface_;  // backing bitmap, invalid region, mouse state
 };
+
+// Exceptions that escape a handler run by the event loop end here (Qt must not see them);
+// the default prints the message. The application object installs its own.
+void HandleException(const std::exception& e);
+void SetExceptionHandler(std::function<void(const std::exception&)> handler);
+
+// The platform's published property `name` of a control (Align, Anchors, Caption, Color,
+// Enabled, Font, Hint, ParentColor, ParentFont, ParentShowHint, ShowHint, Visible, TabOrder,
+// TabStop and the events OnClick, OnDblClick, OnMouseDown, OnMouseMove, OnMouseUp,
+// OnMouseEnter, OnMouseLeave, OnResize, OnEnter, OnExit) with its stored rule and default,
+// for building the property tables of controls. Raises EInvalidOperation for other names.
+TPropInfo ControlProp(std::string_view name);
 
 }  // namespace qtk

@@ -1,0 +1,966 @@
+#include "Controls.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+
+#include "QtBridge.h"
+#include "SurfaceWidget.h"
+
+namespace qtk {
+
+using enum TShiftStateItem;
+
+// ---- enumerations -----------------------------------------------------------------
+
+const TEnumInfo& AlignInfo() {
+  static const TEnumInfo info{"TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}};
+  return info;
+}
+const TEnumInfo& AnchorKindInfo() {
+  static const TEnumInfo info{"TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"}};
+  return info;
+}
+const TEnumInfo& AlignmentInfo() {
+  static const TEnumInfo info{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
+  return info;
+}
+const TEnumInfo& MouseButtonInfo() {
+  static const TEnumInfo info{"TMouseButton", {"mbLeft", "mbRight", "mbMiddle"}};
+  return info;
+}
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+  TShiftState s;
+  if (modifiers & Qt::ShiftModifier) s.Include(ssShift);
+  if (modifiers & Qt::ControlModifier) s.Include(ssCtrl);
+  if (modifiers & Qt::AltModifier) s.Include(ssAlt);
+  if (buttons & Qt::LeftButton) s.Include(ssLeft);
+  if (buttons & Qt::RightButton) s.Include(ssRight);
+  if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
+  return s;
+}
+
+std::optional<TMouseButton> MouseButtonOf(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton: return TMouseButton::mbLeft;
+    case Qt::RightButton: return TMouseButton::mbRight;
+    case Qt::MiddleButton: return TMouseButton::mbMiddle;
+    default: return std::nullopt;
+  }
+}
+
+// ---- exceptions from the event loop --------------------------------------------------
+
+namespace {
+std::function<void(const std::exception&)>& ExceptionHandler() {
+  static std::function<void(const std::exception&)> handler;
+  return handler;
+}
+}  // namespace
+
+void HandleException(const std::exception& e) {
+  if (ExceptionHandler())
+    ExceptionHandler()(e);
+  else
+    std::fprintf(stderr, "%s\n", e.what());
+}
+
+void SetExceptionHandler(std::function<void(const std::exception&)> handler) {
+  ExceptionHandler() = std::move(handler);
+}
+
+// ---- state of a windowed control's surface --------------------------------------------
+
+namespace {
+// The canvas the paint cycle fills the background with: the whole backing bitmap, origin
+// at the client's top-left corner.
+class TSurfaceCanvas : public TCanvas {
+ public:
+  void Attach(TBitmap* bitmap, const TRect& clip) { SetTarget(bitmap, TPoint{0, 0}, clip); }
+  void Detach() { ClearTarget(); }
+};
+
+// Runs one control's Paint with its canvas on the surface, and always ends the paint.
+class TPaintScope {
+ public:
+  TPaintScope(TControlCanvas* canvas, TBitmap* surface, const TRect& clip) : canvas_(canvas) {
+    canvas_->BeginPaint(surface, clip);
+  }
+  ~TPaintScope() { canvas_->EndPaint(); }
+  TPaintScope(const TPaintScope&) = delete;
+  TPaintScope& operator=(const TPaintScope&) = delete;
+
+ private:
+  TControlCanvas* canvas_;
+};
+
+template <class T>
+class TFlagScope {
+ public:
+  TFlagScope(T& flag, T value) : flag_(flag), saved_(flag) { flag_ = value; }
+  ~TFlagScope() { flag_ = saved_; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  T& flag_;
+  T saved_;
+};
+}  // namespace
+
+struct SurfaceState {
+  TBitmap backing;
+  bool allocated = false;
+  QRegion invalid;  // client coordinates
+  TSurfaceCanvas background;
+  TControl* captured = nullptr;     // takes the mouse from a press to the last release
+  TControl* clickTarget = nullptr;  // pressed with the left button (not a double click)
+  TControl* hovered = nullptr;      // graphic child under the pointer
+  QObject* hook = nullptr;          // event filter on the widget
+};
+
+// Forwards focus (and, for widgets that are not surfaces, mouse) events of a control's
+// widget to the control's hooks.
+class TWidgetHook : public QObject {
+ public:
+  TWidgetHook(TWinControl* control, bool mouse) : control_(control), mouse_(mouse) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    (void)watched;
+    try {
+      Forward(event);
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+    return false;
+  }
+
+ private:
+  void Forward(QEvent* event) {
+    switch (event->type()) {
+      case QEvent::FocusIn:
+      case QEvent::FocusOut: {
+        // A drop-down list or another window taking the focus is not leaving the control.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return;
+        if (event->type() == QEvent::FocusIn)
+          control_->DoEnter();
+        else
+          control_->DoExit();
+        return;
+      }
+      case QEvent::Enter:
+        if (mouse_) control_->MouseEnter();
+        return;
+      case QEvent::Leave:
+        if (mouse_) control_->MouseLeave();
+        return;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove: {
+        if (!mouse_) return;
+        auto* e = static_cast<QMouseEvent*>(event);
+        TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
+        const QPoint p = e->position().toPoint();
+        if (event->type() == QEvent::MouseMove) {
+          control_->MouseMove(shift, p.x(), p.y());
+          return;
+        }
+        const auto button = MouseButtonOf(e->button());
+        if (!button) return;
+        if (event->type() == QEvent::MouseButtonRelease) {
+          control_->MouseUp(*button, shift, p.x(), p.y());
+        } else {
+          if (event->type() == QEvent::MouseButtonDblClick) shift.Include(ssDouble);
+          control_->MouseDown(*button, shift, p.x(), p.y());
+        }
+        return;
+      }
+      default:
+        return;
+    }
+  }
+
+  TWinControl* control_;
+  bool mouse_;
+};
+
+// ---- TControl ---------------------------------------------------------------------
+
+const TClassInfo& TControl::StaticClass() {
+  static const TClassInfo info("TControl", &TComponent::StaticClass(),
+                               {IntProp<TControl>("Left", &TControl::Left, &TControl::SetLeft),
+                                IntProp<TControl>("Top", &TControl::Top, &TControl::SetTop),
+                                IntProp<TControl>("Width", &TControl::Width, &TControl::SetWidth),
+                                IntProp<TControl>("Height", &TControl::Height, &TControl::SetHeight),
+                                ControlProp("Hint")});
+  return info;
+}
+const TClassInfo& TControl::ClassType() const { return StaticClass(); }
+
+TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>()) {
+  font_->OnChange = TNotifyEvent([this](TObject*) { FontObjectChanged(); });
+}
+
+TControl::~TControl() { LeaveParent(); }
+
+bool TControl::Loading() const { return IsLoading() || (Owner() && Owner()->IsLoading()); }
+
+void TControl::LeaveParent() {
+  if (!parent_) return;
+  TWinControl* old = parent_;
+  if (!IsWindowed() && visible_ && !old->IsDestroying()) old->InvalidateRect(BoundsRect());
+  old->RemoveControl(this);
+  parent_ = nullptr;
+  if (align_ != TAlign::alNone && !old->IsDestroying()) old->AlignControls();
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  for (const TControl* p = parent; p; p = p->parent_)
+    if (p == this) throw EInvalidOperation(Fmt("Control '%s' cannot be its own parent", {Name()}));
+  LeaveParent();
+  if (!parent) return;
+  parent_ = parent;
+  parent->InsertControl(this);
+  ParentColorChanged();
+  ParentFontChanged();
+  if (align_ != TAlign::alNone) parent->AlignControls();
+  Invalidate();
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  const bool aligned = align_ != TAlign::alNone && parent_ && !parent_->aligning_;
+  if (aligned) {
+    const TRect r = parent_->AlignedBounds(this, Bounds(left, top, width, height));
+    left = r.Left;
+    top = r.Top;
+    width = static_cast<int>(r.Width());
+    height = static_cast<int>(r.Height());
+  }
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  const TRect old = BoundsRect();
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  if (!IsWindowed() && parent_ && visible_) {
+    parent_->InvalidateRect(old);
+    parent_->InvalidateRect(BoundsRect());
+  }
+  if (IsWindowed()) static_cast<TWinControl*>(this)->BoundsUpdated();
+  if (aligned) parent_->AlignControls();
+  if (!Loading()) Resize();
+}
+
+void TControl::SetClientWidth(int v) { SetWidth(width_ - ClientWidth() + v); }
+void TControl::SetClientHeight(int v) { SetHeight(height_ - ClientHeight() + v); }
+
+void TControl::SetAlign(TAlign align) {
+  if (align == align_) return;
+  align_ = align;
+  if (parent_) parent_->AlignControls();
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  VisibleChanged();
+  if (parent_ && align_ != TAlign::alNone) parent_->AlignControls();
+}
+
+void TControl::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  EnabledChanged();
+}
+
+void TControl::SetColor(TColor color) {
+  const bool changed = color != color_;
+  color_ = color;
+  parentColor_ = false;
+  if (!changed) return;
+  ColorChanged();
+  NotifyChildren(&TControl::ParentColorChanged);
+}
+
+void TControl::SetParentColor(bool on) {
+  if (on == parentColor_) return;
+  parentColor_ = on;
+  ParentColorChanged();
+}
+
+void TControl::ParentColorChanged() {
+  if (!parentColor_ || !parent_ || parent_->color_ == color_) return;
+  color_ = parent_->color_;
+  ColorChanged();
+  NotifyChildren(&TControl::ParentColorChanged);
+}
+
+void TControl::SetParentFont(bool on) {
+  if (on == parentFont_) return;
+  parentFont_ = on;
+  ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+  if (!parentFont_ || !parent_) return;
+  TFlagScope<bool> fromParent(fromParentFont_, true);
+  font_->Assign(parent_->font_.get());
+}
+
+void TControl::FontObjectChanged() {
+  if (!fromParentFont_) parentFont_ = false;
+  FontChanged();
+  NotifyChildren(&TControl::ParentFontChanged);
+}
+
+void TControl::NotifyChildren(void (TControl::*notify)()) {
+  if (!IsWindowed()) return;
+  auto* self = static_cast<TWinControl*>(this);
+  for (std::size_t i = 0; i < self->controls_.size(); ++i) (self->controls_[i]->*notify)();
+}
+
+void TControl::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  TextChanged();
+}
+
+void TControl::Invalidate() {
+  if (parent_ && visible_) parent_->InvalidateRect(BoundsRect());
+}
+
+void TControl::Update() {
+  TWinControl* w = IsWindowed() ? static_cast<TWinControl*>(this) : parent_;
+  if (w) w->PaintInvalid();
+}
+
+void TControl::Dispatch(TMessage& message) { (void)message; }
+
+std::intptr_t TControl::Perform(std::uint32_t msg, std::intptr_t wparam, std::intptr_t lparam) {
+  TMessage m{msg, wparam, lparam, 0};
+  Dispatch(m);
+  return m.Result;
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  OnMouseDown(this, button, shift, x, y);
+}
+void TControl::MouseMove(TShiftState shift, int x, int y) { OnMouseMove(this, shift, x, y); }
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  OnMouseUp(this, button, shift, x, y);
+}
+void TControl::Click() { OnClick(this); }
+void TControl::DblClick() { OnDblClick(this); }
+void TControl::MouseEnter() { OnMouseEnter(this); }
+void TControl::MouseLeave() { OnMouseLeave(this); }
+
+void TControl::Resize() { OnResize(this); }
+void TControl::FontChanged() { Invalidate(); }
+void TControl::ColorChanged() { Invalidate(); }
+void TControl::TextChanged() { Invalidate(); }
+void TControl::EnabledChanged() { Invalidate(); }
+
+void TControl::VisibleChanged() {
+  // Hiding must repaint the area too, so the visibility test of Invalidate is skipped.
+  if (parent_ && !IsWindowed()) parent_->InvalidateRect(BoundsRect());
+}
+
+void TControl::Loaded() {
+  TComponent::Loaded();
+  ParentColorChanged();
+  ParentFontChanged();
+}
+
+// ---- TControlCanvas ----------------------------------------------------------------
+
+void TControlCanvas::BeginPaint(TBitmap* surface, const TRect& clip) {
+  inPaintCycle_ = true;
+  SetTarget(surface, TPoint{control_->Left(), control_->Top()}, clip);
+}
+
+void TControlCanvas::EndPaint() {
+  ClearTarget();
+  inPaintCycle_ = false;
+}
+
+void TControlCanvas::BeginMeasure() {
+  if (!inPaintCycle_) ClearTarget();
+  ++measuring_;
+}
+
+void TControlCanvas::EndMeasure() {
+  if (measuring_ > 0) --measuring_;
+}
+
+void TControlCanvas::RequireTarget() {
+  if (inPaintCycle_ || measuring_ > 0) return;
+  TWinControl* parent = control_->Parent();
+  if (!parent) throw EInvalidOperation(Fmt(SParentRequired, {control_->Name()}));
+  TBitmap* surface = parent->Surface();
+  const TRect clip = control_->BoundsRect().Intersected(Rect(0, 0, surface->Width(), surface->Height()));
+  SetTarget(surface, TPoint{control_->Left(), control_->Top()}, clip);
+}
+
+void TControlCanvas::Changed(const TRect& area) {
+  if (inPaintCycle_ || measuring_ > 0) return;
+  if (TWinControl* parent = control_->Parent()) parent->PresentRect(area);
+}
+
+// ---- TGraphicControl -----------------------------------------------------------------
+
+const TClassInfo& TGraphicControl::StaticClass() {
+  static const TClassInfo info("TGraphicControl", &TControl::StaticClass(), {});
+  return info;
+}
+const TClassInfo& TGraphicControl::ClassType() const { return StaticClass(); }
+
+TGraphicControl::TGraphicControl(TComponent* owner)
+    : TControl(owner), canvas_(std::make_unique<TControlCanvas>(this)) {}
+
+TGraphicControl::~TGraphicControl() = default;
+
+// ---- TWinControl ---------------------------------------------------------------------
+
+const TClassInfo& TWinControl::StaticClass() {
+  static const TClassInfo info("TWinControl", &TControl::StaticClass(), {});
+  return info;
+}
+const TClassInfo& TWinControl::ClassType() const { return StaticClass(); }
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner), surface_(std::make_unique<SurfaceState>()) {}
+
+TWinControl::~TWinControl() {
+  SetState(TComponentStateItem::csDestroying, true);
+  DestroyHandle();
+  // The children leave with their parent; their owner frees them.
+  for (TControl* c : controls_) c->parent_ = nullptr;
+  controls_.clear();
+  tabList_.clear();
+}
+
+bool TWinControl::Holds(const TControl* c) const {
+  return c == this || std::find(controls_.begin(), controls_.end(), c) != controls_.end();
+}
+
+void TWinControl::InsertControl(TControl* c) {
+  controls_.push_back(c);
+  if (!c->IsWindowed()) return;
+  auto* w = static_cast<TWinControl*>(c);
+  const int order = w->tabOrder_;
+  w->tabOrder_ = -1;
+  if (order >= 0 && order < static_cast<int>(tabList_.size()))
+    tabList_.insert(tabList_.begin() + order, w);
+  else
+    tabList_.push_back(w);
+}
+
+void TWinControl::RemoveControl(TControl* c) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+  tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), c), tabList_.end());
+  SurfaceState& s = *surface_;
+  if (s.captured == c) s.captured = nullptr;
+  if (s.clickTarget == c) s.clickTarget = nullptr;
+  if (s.hovered == c) s.hovered = nullptr;
+}
+
+void TWinControl::SetParent(TWinControl* parent) {
+  if (parent == Parent()) return;
+  DestroyHandle();
+  TControl::SetParent(parent);
+  if (parent) {
+    CreateHandle();
+    parent->ApplyTabOrder();
+  }
+}
+
+void TWinControl::Broadcast(TMessage& message) {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    controls_[i]->Dispatch(message);
+    if (message.Result != 0) return;
+  }
+}
+
+int TWinControl::TabOrder() const {
+  if (!Parent()) return tabOrder_;
+  const auto& list = Parent()->tabList_;
+  const auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int order) {
+  if (!Parent()) {
+    tabOrder_ = order;
+    return;
+  }
+  auto& list = Parent()->tabList_;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  if (order < 0 || order > static_cast<int>(list.size())) order = static_cast<int>(list.size());
+  list.insert(list.begin() + order, this);
+  Parent()->ApplyTabOrder();
+}
+
+void TWinControl::ApplyTabOrder() {
+  QWidget* previous = nullptr;
+  for (TWinControl* w : tabList_) {
+    if (!w->widget_) continue;
+    if (previous) QWidget::setTabOrder(previous, w->widget_);
+    previous = w->widget_;
+  }
+}
+
+void TWinControl::SetTabStop(bool on) {
+  tabStop_ = on;
+  if (widget_ && widget_->focusPolicy() != Qt::NoFocus)
+    widget_->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TWinControl::SetFocus() {
+  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const { return widget_ && widget_->hasFocus(); }
+
+void TWinControl::DoEnter() {
+  if (!Loading()) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+  if (!Loading()) OnExit(this);
+}
+
+// ---- widget --------------------------------------------------------------------------
+
+QWidget* TWinControl::CreateWidget(QWidget* parentWidget) { return new TSurfaceWidget(this, parentWidget); }
+
+void TWinControl::CreateHandle() {
+  if (widget_) return;
+  QWidget* parentWidget = nullptr;
+  if (Parent()) {
+    if (!Parent()->widget_) return;  // created with the parent's widget
+    parentWidget = Parent()->widget_;
+  }
+  widget_ = CreateWidget(parentWidget);
+  if (!widget_) return;
+  const bool surface = dynamic_cast<TSurfaceWidget*>(widget_) != nullptr;
+  auto* hook = new TWidgetHook(this, !surface);
+  hook->setParent(widget_);
+  widget_->installEventFilter(hook);
+  surface_->hook = hook;
+  // Qt deletes child widgets with their parent; the control must not keep a stale pointer.
+  QObject::connect(widget_, &QObject::destroyed, hook, [this] { widget_ = nullptr; });
+  if (widget_->focusPolicy() != Qt::NoFocus) widget_->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+  InitWidget();
+  for (TControl* c : controls_)
+    if (c->IsWindowed()) static_cast<TWinControl*>(c)->CreateHandle();
+  ApplyTabOrder();
+}
+
+void TWinControl::InitWidget() {
+  PlaceWidget();
+  widget_->setEnabled(Enabled());
+  widget_->setFont(ToQFont(*Font()));
+  if (Parent()) widget_->setVisible(Visible());
+}
+
+void TWinControl::DestroyHandle() {
+  if (!widget_) return;
+  for (TControl* c : controls_)
+    if (c->IsWindowed()) static_cast<TWinControl*>(c)->DestroyHandle();
+  QWidget* w = widget_;
+  widget_ = nullptr;
+  if (surface_->hook) {
+    w->removeEventFilter(surface_->hook);
+    delete surface_->hook;
+    surface_->hook = nullptr;
+  }
+  if (auto* s = dynamic_cast<TSurfaceWidget*>(w)) s->Detach();
+  w->disconnect();
+  delete w;
+}
+
+void TWinControl::PlaceWidget() {
+  if (!widget_) return;
+  const TRect r = WidgetBounds();
+  TFlagScope<bool> placing(placing_, true);
+  widget_->setGeometry(r.Left, r.Top, std::max(0, static_cast<int>(r.Width())),
+                       std::max(0, static_cast<int>(r.Height())));
+}
+
+void TWinControl::WidgetMoved(const TRect& widgetRect) {
+  // Only a top-level window is moved or sized by anyone but the control itself.
+  if (placing_ || Parent()) return;
+  const TRect b = BoundsFromWidget(widgetRect);
+  if (b == BoundsRect()) return;
+  TFlagScope<bool> placing(placing_, true);
+  SetBounds(b.Left, b.Top, static_cast<int>(b.Width()), static_cast<int>(b.Height()));
+}
+
+void TWinControl::BoundsUpdated() {
+  if (!placing_) PlaceWidget();
+  ResizeSurface();
+  AlignControls();
+}
+
+void TWinControl::FontChanged() {
+  if (widget_) widget_->setFont(ToQFont(*Font()));
+  TControl::FontChanged();
+}
+
+void TWinControl::ColorChanged() { TControl::ColorChanged(); }
+
+void TWinControl::EnabledChanged() {
+  if (widget_) widget_->setEnabled(Enabled());
+  TControl::EnabledChanged();
+}
+
+void TWinControl::VisibleChanged() {
+  if (widget_) widget_->setVisible(Visible());
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  AlignControls();
+}
+
+// ---- alignment -----------------------------------------------------------------------
+
+namespace {
+// Lays out the aligned, visible controls in the platform's order (top, bottom, left,
+// right, client), each taking its share of what the earlier ones left; `subject` is laid
+// out as if its bounds were `requested`.
+template <class Place>
+void LayOut(const std::vector<TControl*>& controls, TRect client, const TControl* subject, const TRect& requested,
+            Place&& place) {
+  static constexpr TAlign kOrder[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight,
+                                      TAlign::alClient};
+  auto extent = [](std::int64_t v) { return static_cast<int>(std::max<std::int64_t>(v, 0)); };
+  for (TAlign align : kOrder)
+    for (TControl* c : controls) {
+      if (c->Align() != align || !c->Visible()) continue;
+      const TRect b = c == subject ? requested : c->BoundsRect();
+      const int w = extent(b.Width()), h = extent(b.Height());
+      const int cw = extent(client.Width()), ch = extent(client.Height());
+      TRect r;
+      switch (align) {
+        case TAlign::alTop:
+          r = Bounds(client.Left, client.Top, cw, h);
+          client.Top += h;
+          break;
+        case TAlign::alBottom:
+          r = Bounds(client.Left, client.Bottom - h, cw, h);
+          client.Bottom -= h;
+          break;
+        case TAlign::alLeft:
+          r = Bounds(client.Left, client.Top, w, ch);
+          client.Left += w;
+          break;
+        case TAlign::alRight:
+          r = Bounds(client.Right - w, client.Top, w, ch);
+          client.Right -= w;
+          break;
+        default:
+          r = Bounds(client.Left, client.Top, cw, ch);
+          break;
+      }
+      place(c, r);
+    }
+}
+}  // namespace
+
+TRect TWinControl::AlignedBounds(const TControl* subject, const TRect& requested) const {
+  TRect result = requested;
+  LayOut(controls_, ClientRect(), subject, requested, [&](TControl* c, const TRect& r) {
+    if (c == subject) result = r;
+  });
+  return result;
+}
+
+void TWinControl::AlignControls() {
+  if (aligning_) return;
+  TFlagScope<bool> aligning(aligning_, true);
+  const std::vector<TControl*> controls = controls_;
+  LayOut(controls, ClientRect(), nullptr, TRect{}, [](TControl* c, const TRect& r) {
+    c->SetBounds(r.Left, r.Top, static_cast<int>(r.Width()), static_cast<int>(r.Height()));
+  });
+}
+
+// ---- paint cycle ---------------------------------------------------------------------
+
+TBitmap* TWinControl::Surface() {
+  SurfaceState& s = *surface_;
+  const TRect client = ClientRect();
+  const int w = std::max(0, static_cast<int>(client.Width())), h = std::max(0, static_cast<int>(client.Height()));
+  if (!s.allocated || s.backing.Width() != w || s.backing.Height() != h) {
+    s.backing.SetSize(w, h);
+    s.allocated = true;
+    s.invalid = QRegion(0, 0, w, h);
+  }
+  return &s.backing;
+}
+
+void TWinControl::ResizeSurface() {
+  if (surface_->allocated) Surface();
+  InvalidateRect(ClientRect());
+}
+
+void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }
+
+void TWinControl::InvalidateRect(const TRect& r) {
+  const TRect area = r.Intersected(ClientRect());
+  if (area.IsEmpty()) return;
+  surface_->invalid += ToQRect(area);
+  if (widget_) widget_->update(ToQRect(area));
+}
+
+void TWinControl::PresentRect(const TRect& r) {
+  const TRect area = r.Intersected(ClientRect());
+  if (widget_ && !area.IsEmpty()) widget_->update(ToQRect(area));
+}
+
+void TWinControl::RenderInvalid() {
+  TBitmap* bitmap = Surface();
+  SurfaceState& s = *surface_;
+  const QRegion region = s.invalid & QRect(0, 0, bitmap->Width(), bitmap->Height());
+  s.invalid = QRegion();
+  for (const QRect& q : region) PaintArea(ToTRect(q));
+}
+
+void TWinControl::PaintInvalid() {
+  const QRegion pending = surface_->invalid;
+  RenderInvalid();
+  if (widget_ && !pending.isEmpty()) widget_->update(pending);
+}
+
+void TWinControl::PaintArea(const TRect& area) {
+  TBitmap* bitmap = &surface_->backing;
+  TSurfaceCanvas& background = surface_->background;
+  background.Attach(bitmap, area);
+  try {
+    PaintBackground(&background, area);
+  } catch (...) {
+    background.Detach();
+    throw;
+  }
+  background.Detach();
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    auto* g = dynamic_cast<TGraphicControl*>(controls_[i]);
+    if (!g || !g->Visible()) continue;
+    const TRect clip = g->BoundsRect().Intersected(area);
+    if (clip.IsEmpty()) continue;
+    TPaintScope scope(g->canvas_.get(), bitmap, clip);
+    g->Paint();
+  }
+}
+
+void TWinControl::PaintBackground(TCanvas* canvas, const TRect& area) {
+  canvas->Brush()->SetColor(Color());
+  canvas->Brush()->SetStyle(TBrushStyle::bsSolid);
+  canvas->FillRect(area);
+}
+
+// ---- mouse routing -------------------------------------------------------------------
+
+TControl* TWinControl::ControlAtPos(TPoint p) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* c = *it;
+    if (!c->IsWindowed() && c->Visible() && c->Enabled() && c->BoundsRect().Contains(p)) return c;
+  }
+  return nullptr;
+}
+
+namespace {
+TPoint LocalTo(const TControl* target, const TControl* surface, TPoint p) {
+  if (target == surface) return p;
+  return TPoint{p.X - target->Left(), p.Y - target->Top()};
+}
+bool AnyButton(TShiftState shift) { return shift.Contains(ssLeft) || shift.Contains(ssRight) || shift.Contains(ssMiddle); }
+}  // namespace
+
+void TWinControl::SetHovered(TControl* c) {
+  SurfaceState& s = *surface_;
+  if (c == s.hovered) return;
+  TControl* old = s.hovered;
+  s.hovered = c;
+  if (old && Holds(old)) old->MouseLeave();
+  if (c && Holds(c)) c->MouseEnter();
+}
+
+void TWinControl::SurfaceMouseDown(TMouseButton button, TShiftState shift, TPoint p) {
+  SurfaceState& s = *surface_;
+  TControl* target = s.captured;
+  if (!target || !Holds(target)) {
+    target = ControlAtPos(p);
+    if (!target) target = this;
+    SetHovered(target == this ? nullptr : target);
+    s.captured = target;
+  }
+  const bool doubleClick = shift.Contains(ssDouble);
+  if (button == TMouseButton::mbLeft) s.clickTarget = doubleClick ? nullptr : target;
+  const TPoint local = LocalTo(target, this, p);
+  target->MouseDown(button, shift, local.X, local.Y);
+  if (doubleClick && Holds(target)) target->DblClick();
+}
+
+void TWinControl::SurfaceMouseMove(TShiftState shift, TPoint p) {
+  SurfaceState& s = *surface_;
+  TControl* target = s.captured && Holds(s.captured) ? s.captured : nullptr;
+  if (!target) {
+    TControl* under = ControlAtPos(p);
+    SetHovered(under);
+    target = under && Holds(under) ? under : this;
+  }
+  const TPoint local = LocalTo(target, this, p);
+  target->MouseMove(shift, local.X, local.Y);
+}
+
+void TWinControl::SurfaceMouseUp(TMouseButton button, TShiftState shift, TPoint p) {
+  SurfaceState& s = *surface_;
+  TControl* target = s.captured && Holds(s.captured) ? s.captured : nullptr;
+  if (!target) target = ControlAtPos(p) ? ControlAtPos(p) : this;
+  const bool click = button == TMouseButton::mbLeft && s.clickTarget == target;
+  if (button == TMouseButton::mbLeft) s.clickTarget = nullptr;
+  if (!AnyButton(shift)) s.captured = nullptr;
+  const TPoint local = LocalTo(target, this, p);
+  // The platform clicks before it reports the release.
+  if (click && local.X >= 0 && local.Y >= 0 && local.X < target->Width() && local.Y < target->Height())
+    target->Click();
+  if (Holds(target)) target->MouseUp(button, shift, local.X, local.Y);
+  if (!s.captured) SetHovered(ControlAtPos(p));
+}
+
+void TWinControl::SurfaceMouseLeave() {
+  if (!surface_->captured) SetHovered(nullptr);
+}
+
+// ---- TSurfaceWidget ------------------------------------------------------------------
+
+TSurfaceWidget::TSurfaceWidget(TWinControl* control, QWidget* parent) : QWidget(parent), control_(control) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TSurfaceWidget::~TSurfaceWidget() = default;
+
+void TSurfaceWidget::paintEvent(QPaintEvent* event) {
+  if (!control_) return;
+  try {
+    control_->RenderInvalid();
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+  QImage image = control_->Surface()->AsImage();
+  QPainter painter(this);
+  for (const QRect& r : event->region()) {
+    const QRect inside = r & image.rect();
+    if (inside != r) painter.fillRect(r, Qt::black);
+    if (!inside.isEmpty()) painter.drawImage(inside, image, inside);
+  }
+}
+
+void TSurfaceWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (control_) control_->WidgetMoved(ToTRect(geometry()));
+}
+
+void TSurfaceWidget::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (control_) control_->WidgetMoved(ToTRect(geometry()));
+}
+
+void TSurfaceWidget::Press(QMouseEvent* event, bool doubleClick) {
+  if (!control_) return;
+  const auto button = MouseButtonOf(event->button());
+  if (!button) return;
+  TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+  if (doubleClick) shift.Include(ssDouble);
+  const QPoint p = event->position().toPoint();
+  try {
+    control_->SurfaceMouseDown(*button, shift, TPoint{p.x(), p.y()});
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+}
+
+void TSurfaceWidget::mousePressEvent(QMouseEvent* event) { Press(event, false); }
+void TSurfaceWidget::mouseDoubleClickEvent(QMouseEvent* event) { Press(event, true); }
+
+void TSurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!control_) return;
+  const QPoint p = event->position().toPoint();
+  try {
+    control_->SurfaceMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), TPoint{p.x(), p.y()});
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+}
+
+void TSurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (!control_) return;
+  const auto button = MouseButtonOf(event->button());
+  if (!button) return;
+  const QPoint p = event->position().toPoint();
+  try {
+    control_->SurfaceMouseUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), TPoint{p.x(), p.y()});
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+}
+
+void TSurfaceWidget::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  if (control_) control_->SurfaceMouseLeave();
+}
+
+// ---- published properties ------------------------------------------------------------
+
+TPropInfo ControlProp(std::string_view name) {
+  using C = TControl;
+  using W = TWinControl;
+  constexpr std::int64_t kTrue = 1, kFalse = 0;
+  if (name == "Align") return EnumProp<C>("Align", AlignInfo(), &C::Align, &C::SetAlign).WithDefault(std::int64_t{0});
+  if (name == "Anchors")
+    return SetProp<C>("Anchors", AnchorKindInfo(), &C::Anchors, &C::SetAnchors)
+        .WithDefault(static_cast<std::int64_t>(TAnchors{TAnchorKind::akLeft, TAnchorKind::akTop}.Bits()));
+  if (name == "Caption") return StringProp<C>("Caption", &C::Caption, &C::SetCaption).WithDefault(std::string());
+  if (name == "Color")
+    return ColorProp<C>("Color", &C::Color, &C::SetColor)
+        .StoredIf([](const TPersistent& o) { return !As<C>(o).ParentColor(); })
+        .WithDefault(std::int64_t{clWindow});
+  if (name == "Enabled") return BoolProp<C>("Enabled", &C::Enabled, &C::SetEnabled).WithDefault(kTrue);
+  if (name == "Font")
+    return ObjectProp<C, TFont>("Font", &C::Font).StoredIf([](const TPersistent& o) { return !As<C>(o).ParentFont(); });
+  if (name == "Hint") return StringProp<C>("Hint", &C::Hint, &C::SetHint).WithDefault(std::string());
+  if (name == "ParentColor") return BoolProp<C>("ParentColor", &C::ParentColor, &C::SetParentColor).WithDefault(kTrue);
+  if (name == "ParentFont") return BoolProp<C>("ParentFont", &C::ParentFont, &C::SetParentFont).WithDefault(kTrue);
+  if (name == "ParentShowHint")
+    return BoolProp<C>("ParentShowHint", &C::ParentShowHint, &C::SetParentShowHint).WithDefault(kTrue);
+  if (name == "ShowHint")
+    return BoolProp<C>("ShowHint", &C::ShowHint, &C::SetShowHint).StoredIf([](const TPersistent& o) {
+      return !As<C>(o).ParentShowHint();
+    });
+  if (name == "Visible") return BoolProp<C>("Visible", &C::Visible, &C::SetVisible).WithDefault(kTrue);
+  if (name == "TabOrder") return IntProp<W>("TabOrder", &W::TabOrder, &W::SetTabOrder).WithDefault(std::int64_t{-1});
+  if (name == "TabStop") return BoolProp<W>("TabStop", &W::TabStop, &W::SetTabStop).WithDefault(kFalse);
+  if (name == "OnClick") return EventProp<C>("OnClick", &C::OnClick);
+  if (name == "OnDblClick") return EventProp<C>("OnDblClick", &C::OnDblClick);
+  if (name == "OnMouseDown") return EventProp<C>("OnMouseDown", &C::OnMouseDown);
+  if (name == "OnMouseMove") return EventProp<C>("OnMouseMove", &C::OnMouseMove);
+  if (name == "OnMouseUp") return EventProp<C>("OnMouseUp", &C::OnMouseUp);
+  if (name == "OnMouseEnter") return EventProp<C>("OnMouseEnter", &C::OnMouseEnter);
+  if (name == "OnMouseLeave") return EventProp<C>("OnMouseLeave", &C::OnMouseLeave);
+  if (name == "OnResize") return EventProp<C>("OnResize", &C::OnResize);
+  if (name == "OnEnter") return EventProp<W>("OnEnter", &W::OnEnter);
+  if (name == "OnExit") return EventProp<W>("OnExit", &W::OnExit);
+  throw EInvalidOperation(Fmt("No published control property named %s", {name}));
+}
+
+}  // namespace qtk

@@ -1,0 +1,36 @@
+#pragma once
+// The Qt widget of a windowed control that has graphic children: it shows the control's
+// backing bitmap and routes mouse input that no child widget took to the graphic children.
+// A form uses it as its top-level window (through TWinControl::CreateWidget).
+
+#include <QWidget>
+
+namespace qtk {
+
+class TWinControl;
+
+class TSurfaceWidget : public QWidget {
+ public:
+  TSurfaceWidget(TWinControl* control, QWidget* parent);
+  ~TSurfaceWidget() override;
+
+  TWinControl* Control() const { return control_; }
+  // The control is going away: the widget stops calling it.
+  void Detach() { control_ = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  void Press(QMouseEvent* event, bool doubleClick);
+  TWinControl* control_;
+};
+
+}  // namespace qtk
