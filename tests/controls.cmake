@@ -1,1 +1,3 @@
 # Tests of the controls layer.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+qtk_add_test(ControlsTest SOURCES ControlsTest.cpp LIBS qtk_controls Qt6::Test)

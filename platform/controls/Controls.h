@@ -135,6 +135,8 @@ class TControl : public TComponent {
   virtual bool IsWindowed() const { return false; }
   // While this control or its owner is being read from a form file: no events are raised.
   bool Loading() const;
+  // After reading: takes the parent's colour and font where they are inherited.
+  void Loaded() override;
 
  protected:
   // After every bounds change except while loading: raises OnResize.
@@ -145,7 +147,6 @@ class TControl : public TComponent {
   virtual void TextChanged();
   virtual void EnabledChanged();
   virtual void VisibleChanged();
-  void Loaded() override;
   bool IsColorStored() const { return !parentColor_; }
   bool IsFontStored() const { return !parentFont_; }
 
@@ -257,6 +258,7 @@ class TWinControl : public TControl {
   void PaintInvalid();
   // Places the children whose Align is not alNone (also done on every resize).
   void AlignControls();
+  void Loaded() override;
 
   void SetParent(TWinControl* parent) override;
   void Invalidate() override;
@@ -286,7 +288,6 @@ class TWinControl : public TControl {
   void ColorChanged() override;
   void EnabledChanged() override;
   void VisibleChanged() override;
-  void Loaded() override;
 
  private:
   friend class TControl;
