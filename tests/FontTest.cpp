@@ -59,6 +59,9 @@ TEST(Font, SizeRoundsHalvesAwayFromZeroAndCellHeightsGiveNegativeSizes) {
   EXPECT_EQ(font.Size(), 11);
   font.SetHeight(20);  // a cell height is not a character height
   EXPECT_EQ(font.Size(), -15);
+  font.SetPixelsPerInch(72);
+  font.SetHeight(INT32_MIN);
+  EXPECT_EQ(font.Size(), INT32_MIN);  // wraps as the platform's integers do
 }
 
 TEST(Font, NewFontUsesTheScreenPixelsPerInch) {

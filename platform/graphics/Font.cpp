@@ -48,6 +48,9 @@ TFontPitch PitchOf(std::uint8_t bits) {
   }
 }
 
+// -v, wrapping for the most negative value as the platform's integers do.
+int Negated(int v) { return static_cast<int>(0u - static_cast<unsigned>(v)); }
+
 TFontQuality QualityOf(std::uint8_t quality) {
   return quality <= static_cast<std::uint8_t>(TFontQuality::fqClearType) ? static_cast<TFontQuality>(quality)
                                                                            : TFontQuality::fqClearType;
@@ -128,7 +131,6 @@ void TFont::Assign(const TPersistent* source) {
   if (other == this) return;
   const LOGFONTA before = LogFont();
   const TColor colorBefore = color_;
-  const TFontPitch pitchBefore = pitch_;
   name_ = other->name_;
   height_ = other->height_;
   style_ = other->style_;
@@ -141,7 +143,7 @@ void TFont::Assign(const TPersistent* source) {
   DropHandle();
   if (other->handle_) handle_ = CreateFontIndirectA(other->handle_->Record);
   const LOGFONTA after = LogFont();
-  if (std::memcmp(&before, &after, sizeof before) != 0 || colorBefore != color_ || pitchBefore != pitch_) Changed();
+  if (std::memcmp(&before, &after, sizeof before) != 0 || colorBefore != color_) Changed();
 }
 
 void TFont::SetName(const std::string& name) {
@@ -158,9 +160,9 @@ void TFont::SetHeight(int height) {
   Changed();
 }
 
-int TFont::Size() const { return -MulDiv(height_, 72, ppi_); }
+int TFont::Size() const { return Negated(MulDiv(height_, 72, ppi_)); }
 
-void TFont::SetSize(int points) { SetHeight(-MulDiv(points, ppi_, 72)); }
+void TFont::SetSize(int points) { SetHeight(Negated(MulDiv(points, ppi_, 72))); }
 
 void TFont::SetStyle(TFontStyles style) {
   if (style == style_) return;
