@@ -65,6 +65,8 @@ class TBitmap : public TPersistent {
 
  private:
   void Reallocate(int width, int height);
+  // Takes `pixels` (from the pool, width * height) in place of the current buffer.
+  void Adopt(TPixel* pixels, int width, int height);
 
   int width_ = 0;
   int height_ = 0;

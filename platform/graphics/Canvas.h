@@ -15,6 +15,8 @@
 
 namespace qtk {
 
+struct TSurface;
+
 enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 // Binary raster operations of the pen, in the platform's order.
 enum class TPenMode {
@@ -131,6 +133,14 @@ class TCanvas : public TPersistent {
 
  private:
   friend class TCanvasAccess;
+  friend class TBitmap;
+  // Acquires the target and describes it in canvas coordinates; false when there is none.
+  bool BeginDraw(TSurface& surface);
+  // Reports `area` (canvas coordinates) cut to the clip, if anything of it is left.
+  void EndDraw(const TRect& area);
+  // The bitmap's own canvas keeps covering the whole bitmap when its size changes.
+  void TargetResized();
+
   TBitmap* target_ = nullptr;
   TPoint origin_;
   TRect clip_;  // bitmap coordinates, within the bitmap

@@ -1,0 +1,263 @@
+#include "Canvas.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "../core/TypInfo.h"
+#include "Raster.h"
+
+namespace qtk {
+
+namespace {
+
+int ClampToInt(std::int64_t v) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+TRect Shifted(const TRect& r, std::int64_t dx, std::int64_t dy) {
+  return {ClampToInt(r.Left + dx), ClampToInt(r.Top + dy), ClampToInt(r.Right + dx), ClampToInt(r.Bottom + dy)};
+}
+
+// Bounds of the pixels drawn between two corners, both included.
+TRect Spanning(TPoint a, TPoint b) {
+  return {std::min(a.X, b.X), std::min(a.Y, b.Y), ClampToInt(std::int64_t{std::max(a.X, b.X)} + 1),
+          ClampToInt(std::int64_t{std::max(a.Y, b.Y)} + 1)};
+}
+
+TRect NormalizedBox(int x1, int y1, int x2, int y2) {
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+TPixel Resolved(TColor c) { return PixelOf(ColorToRGB(c)); }
+
+const TEnumInfo kPenStyleInfo{
+    "TPenStyle", {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"}};
+const TEnumInfo kPenModeInfo{"TPenMode",
+                             {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot",
+                              "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask",
+                              "pmNotMask", "pmXor", "pmNotXor"}};
+const TEnumInfo kBrushStyleInfo{"TBrushStyle",
+                                {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal",
+                                 "bsCross", "bsDiagCross"}};
+
+}  // namespace
+
+// ---- pen and brush ----------------------------------------------------------------
+
+const TClassInfo& TPen::StaticClass() {
+  static const TClassInfo info(
+      "TPen", &TPersistent::StaticClass(),
+      {ColorProp<TPen>("Color", &TPen::Color, &TPen::SetColor).WithDefault(std::int64_t{clBlack}),
+       EnumProp<TPen>("Mode", kPenModeInfo, &TPen::Mode, &TPen::SetMode)
+           .WithDefault(std::int64_t{static_cast<int>(TPenMode::pmCopy)}),
+       EnumProp<TPen>("Style", kPenStyleInfo, &TPen::Style, &TPen::SetStyle)
+           .WithDefault(std::int64_t{static_cast<int>(TPenStyle::psSolid)}),
+       IntProp<TPen>("Width", &TPen::Width, &TPen::SetWidth).WithDefault(std::int64_t{1})});
+  return info;
+}
+const TClassInfo& TPen::ClassType() const { return StaticClass(); }
+
+void TPen::Assign(const TPersistent* source) {
+  if (const auto* pen = dynamic_cast<const TPen*>(source)) {
+    color_ = pen->color_;
+    style_ = pen->style_;
+    mode_ = pen->mode_;
+    width_ = pen->width_;
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+const TClassInfo& TBrush::StaticClass() {
+  static const TClassInfo info(
+      "TBrush", &TPersistent::StaticClass(),
+      {ColorProp<TBrush>("Color", &TBrush::Color, &TBrush::SetColor).WithDefault(std::int64_t{clWhite}),
+       EnumProp<TBrush>("Style", kBrushStyleInfo, &TBrush::Style, &TBrush::SetStyle)
+           .WithDefault(std::int64_t{static_cast<int>(TBrushStyle::bsSolid)})});
+  return info;
+}
+const TClassInfo& TBrush::ClassType() const { return StaticClass(); }
+
+void TBrush::Assign(const TPersistent* source) {
+  if (const auto* brush = dynamic_cast<const TBrush*>(source)) {
+    color_ = brush->color_;
+    style_ = brush->style_;
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+void TBrush::SetColor(TColor c) {
+  color_ = c;
+  if (style_ == TBrushStyle::bsClear) style_ = TBrushStyle::bsSolid;
+}
+
+// ---- canvas -------------------------------------------------------------------------
+
+const TClassInfo& TCanvas::StaticClass() {
+  static const TClassInfo info("TCanvas", &TPersistent::StaticClass(), {});
+  return info;
+}
+const TClassInfo& TCanvas::ClassType() const { return StaticClass(); }
+
+TCanvas::TCanvas() = default;
+
+TCanvas::TCanvas(TBitmap* target) {
+  if (target) SetTarget(target, {0, 0}, {0, 0, target->Width(), target->Height()});
+}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::SetTarget(TBitmap* target, TPoint origin, const TRect& clip) {
+  target_ = target;
+  origin_ = origin;
+  clip_ = target ? clip.Intersected({0, 0, target->Width(), target->Height()}) : TRect{};
+}
+
+void TCanvas::ClearTarget() {
+  target_ = nullptr;
+  clip_ = {};
+}
+
+void TCanvas::TargetResized() {
+  if (target_) clip_ = {0, 0, target_->Width(), target_->Height()};
+}
+
+bool TCanvas::BeginDraw(TSurface& s) {
+  RequireTarget();
+  if (!target_) return false;
+  // The target may have shrunk since SetTarget.
+  const TRect clip = clip_.Intersected({0, 0, target_->Width(), target_->Height()});
+  s.Pixels = target_->Empty() ? nullptr : target_->ScanLine(0);
+  s.Width = target_->Width();
+  s.Height = target_->Height();
+  s.Stride = target_->Width();
+  s.Origin = origin_;
+  s.Clip = clip.IsEmpty() ? TRect{} : Shifted(clip, -std::int64_t{origin_.X}, -std::int64_t{origin_.Y});
+  return !s.Clip.IsEmpty();
+}
+
+void TCanvas::EndDraw(const TRect& area) {
+  if (!target_) return;
+  const TRect touched = Shifted(area, origin_.X, origin_.Y)
+                            .Intersected(clip_)
+                            .Intersected({0, 0, target_->Width(), target_->Height()});
+  if (!touched.IsEmpty()) Changed(touched);
+}
+
+TRect TCanvas::ClipRect() {
+  RequireTarget();
+  if (!target_ || clip_.IsEmpty()) return {};
+  return Shifted(clip_, -std::int64_t{origin_.X}, -std::int64_t{origin_.Y});
+}
+
+void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }
+
+void TCanvas::LineTo(int x, int y) {
+  const TPoint from = penPos_;
+  penPos_ = {x, y};
+  TSurface s;
+  if (!BeginDraw(s) || pen_.Style() == TPenStyle::psClear) return;
+  qtk::Line(s, from, {x, y}, Resolved(pen_.Color()), pen_.Mode());
+  if (from != TPoint{x, y}) EndDraw(Spanning(from, {x, y}));
+}
+
+void TCanvas::FillRect(const TRect& r) {
+  TSurface s;
+  if (!BeginDraw(s) || brush_.Style() == TBrushStyle::bsClear) return;
+  qtk::FillRect(s, r, Resolved(brush_.Color()));
+  EndDraw(r);
+}
+
+namespace {
+// The outline and fill colours of a shape; null where the pen or brush is clear.
+struct TShapePaint {
+  TPixel pen, brush;
+  bool outline, fill;
+  TShapePaint(const TPen& p, const TBrush& b)
+      : pen(Resolved(p.Color())), brush(Resolved(b.Color())), outline(p.Style() != TPenStyle::psClear),
+        fill(b.Style() != TBrushStyle::bsClear) {}
+  const TPixel* Pen() const { return outline ? &pen : nullptr; }
+  const TPixel* Brush() const { return fill ? &brush : nullptr; }
+  bool Visible() const { return outline || fill; }
+};
+}  // namespace
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  TSurface s;
+  if (!BeginDraw(s)) return;
+  const TShapePaint paint(pen_, brush_);
+  if (!paint.Visible()) return;
+  qtk::Rectangle(s, {x1, y1, x2, y2}, paint.Pen(), pen_.Mode(), paint.Brush());
+  EndDraw(NormalizedBox(x1, y1, x2, y2));
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+  TSurface s;
+  if (!BeginDraw(s)) return;
+  const TShapePaint paint(pen_, brush_);
+  if (!paint.Visible()) return;
+  qtk::Ellipse(s, {x1, y1, x2, y2}, paint.Pen(), pen_.Mode(), paint.Brush());
+  EndDraw(NormalizedBox(x1, y1, x2, y2));
+}
+
+void TCanvas::Polygon(std::span<const TPoint> points) {
+  TSurface s;
+  if (!BeginDraw(s) || points.empty()) return;
+  const TShapePaint paint(pen_, brush_);
+  if (!paint.Visible()) return;
+  qtk::Polygon(s, points, paint.Pen(), pen_.Mode(), paint.Brush());
+  TRect bounds = Spanning(points[0], points[0]);
+  for (TPoint pt : points) bounds = bounds.United(Spanning(pt, pt));
+  EndDraw(bounds);
+}
+
+TColor TCanvas::Pixel(int x, int y) {
+  TSurface s;
+  if (!BeginDraw(s) || !s.Clip.Contains({x, y})) return clNone;
+  return ColorOfPixel(*s.At(x, y));
+}
+
+void TCanvas::SetPixel(int x, int y, TColor color) {
+  TSurface s;
+  if (!BeginDraw(s) || !s.Clip.Contains({x, y})) return;
+  *s.At(x, y) = Resolved(color);
+  EndDraw({x, y, x + 1, y + 1});
+}
+
+namespace {
+TSurface SourceOf(const TBitmap& bitmap, TPoint origin) {
+  TSurface s;
+  // Only read from: the copy never writes through a source surface.
+  s.Pixels = bitmap.Empty() ? nullptr : const_cast<TPixel*>(bitmap.ScanLine(0));
+  s.Width = bitmap.Width();
+  s.Height = bitmap.Height();
+  s.Stride = bitmap.Width();
+  s.Clip = {0, 0, bitmap.Width(), bitmap.Height()};
+  s.Origin = origin;
+  return s;
+}
+}  // namespace
+
+void TCanvas::Draw(int x, int y, const TBitmap* bitmap) {
+  TSurface s;
+  if (!BeginDraw(s) || !bitmap || bitmap->Empty()) return;
+  const TRect dest{x, y, ClampToInt(std::int64_t{x} + bitmap->Width()), ClampToInt(std::int64_t{y} + bitmap->Height())};
+  const TRect src{0, 0, static_cast<int>(dest.Width()), static_cast<int>(dest.Height())};
+  StretchCopy(s, dest, SourceOf(*bitmap, {0, 0}), src, static_cast<std::uint32_t>(copyMode_),
+              Resolved(brush_.Color()));
+  EndDraw(dest);
+}
+
+void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& src) {
+  TSurface s;
+  if (!BeginDraw(s) || !source) return;
+  source->RequireTarget();
+  if (!source->target_ || source->target_->Empty()) return;
+  StretchCopy(s, dest, SourceOf(*source->target_, source->origin_), src, static_cast<std::uint32_t>(copyMode_),
+              Resolved(brush_.Color()));
+  EndDraw(NormalizedBox(dest.Left, dest.Top, dest.Right, dest.Bottom));
+}
+
+}  // namespace qtk

@@ -1,0 +1,405 @@
+#include "Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Canvas.h"
+
+namespace qtk {
+
+namespace {
+
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
+
+constexpr TPixel kOpaque = 0xFF000000u;
+constexpr TPixel kRgb = 0x00FFFFFFu;
+
+// Division rounding towards minus and plus infinity; b > 0.
+Int128 FloorDiv(Int128 a, Int128 b) {
+  Int128 q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  return q;
+}
+Int128 CeilDiv(Int128 a, Int128 b) {
+  Int128 q = a / b;
+  if (a % b != 0 && a > 0) ++q;
+  return q;
+}
+
+int ClampToInt(Int128 v) {
+  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(v);
+}
+
+std::uint64_t ISqrt(std::uint64_t v) {
+  auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<long double>(v)));
+  while (static_cast<UInt128>(r) * r > v) --r;
+  while (static_cast<UInt128>(r + 1) * (r + 1) <= v) ++r;
+  return r;
+}
+
+TRect Normalized(const TRect& r) {
+  return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+          std::max(r.Top, r.Bottom)};
+}
+
+void Plot(const TSurface& s, int x, int y, TPixel color, TPenMode mode) {
+  TPixel* p = s.At(x, y);
+  *p = mode == TPenMode::pmCopy ? color : ApplyRop2(mode, color, *p);
+}
+
+// Smallest k in [lo, hi) for which the monotone (false, then true) predicate holds; hi if none.
+template <class Pred>
+std::int64_t FirstWhere(std::int64_t lo, std::int64_t hi, Pred pred) {
+  while (lo < hi) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    if (pred(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+// A line along its major axis a (one pixel per step) and minor axis b.
+struct TLineAxes {
+  std::int64_t a0, b0;  // start
+  std::int64_t n;       // steps: |da|
+  int sa;               // direction of the major axis
+  std::int64_t db;      // minor delta, |db| <= n
+  bool xMajor;
+
+  static TLineAxes Of(TPoint from, TPoint to) {
+    const std::int64_t dx = std::int64_t{to.X} - from.X;
+    const std::int64_t dy = std::int64_t{to.Y} - from.Y;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const std::int64_t da = xMajor ? dx : dy;
+    return {xMajor ? from.X : from.Y, xMajor ? from.Y : from.X, std::abs(da), da < 0 ? -1 : 1, xMajor ? dy : dx,
+            xMajor};
+  }
+  // Minor coordinate at step k: b0 + ceil(db*k/n - 1/2) = b0 + floor((2*db*k + n - 1) / 2n).
+  std::int64_t MinorAt(std::int64_t k) const {
+    return b0 + static_cast<std::int64_t>(FloorDiv(Int128{2} * db * k + n - 1, Int128{2} * n));
+  }
+};
+
+struct TEdge {
+  TPoint lo, hi;  // lo.Y < hi.Y
+};
+
+std::vector<TEdge> EdgesOf(std::span<const TPoint> points) {
+  std::vector<TEdge> edges;
+  edges.reserve(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    TPoint p = points[i];
+    TPoint q = points[(i + 1) % points.size()];
+    if (p.Y == q.Y) continue;
+    if (p.Y > q.Y) std::swap(p, q);
+    edges.push_back({p, q});
+  }
+  return edges;
+}
+
+// First pixel at or right of the crossing of `e` with row y: ceil(lo.X + (y - lo.Y) * dx / d).
+Int128 CrossingPixel(const TEdge& e, int y) {
+  const Int128 d = std::int64_t{e.hi.Y} - e.lo.Y;
+  const Int128 dx = std::int64_t{e.hi.X} - e.lo.X;
+  return CeilDiv(Int128{e.lo.X} * d + (Int128{y} - e.lo.Y) * dx, d);
+}
+
+void RowSpans(const std::vector<TEdge>& edges, int y, std::vector<Int128>& xs, std::vector<TSpan>& spans) {
+  xs.clear();
+  spans.clear();
+  for (const TEdge& e : edges)
+    if (y >= e.lo.Y && y < e.hi.Y) xs.push_back(CrossingPixel(e, y));
+  std::sort(xs.begin(), xs.end());
+  for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
+    if (xs[i] < xs[i + 1]) spans.push_back({ClampToInt(xs[i]), ClampToInt(xs[i + 1])});
+}
+
+}  // namespace
+
+TSurface TSurface::Of(TBitmap& bitmap) {
+  TSurface s;
+  s.Pixels = bitmap.Empty() ? nullptr : bitmap.ScanLine(0);
+  s.Width = bitmap.Width();
+  s.Height = bitmap.Height();
+  s.Stride = bitmap.Width();
+  s.Clip = {0, 0, bitmap.Width(), bitmap.Height()};
+  return s;
+}
+
+TPixel ApplyRop2(TPenMode mode, TPixel pen, TPixel dest) {
+  const TPixel p = pen & kRgb;
+  const TPixel d = dest & kRgb;
+  TPixel r = 0;
+  switch (mode) {
+    case TPenMode::pmBlack: r = 0; break;
+    case TPenMode::pmWhite: r = kRgb; break;
+    case TPenMode::pmNop: r = d; break;
+    case TPenMode::pmNot: r = ~d; break;
+    case TPenMode::pmCopy: r = p; break;
+    case TPenMode::pmNotCopy: r = ~p; break;
+    case TPenMode::pmMergePenNot: r = p | ~d; break;
+    case TPenMode::pmMaskPenNot: r = p & ~d; break;
+    case TPenMode::pmMergeNotPen: r = ~p | d; break;
+    case TPenMode::pmMaskNotPen: r = ~p & d; break;
+    case TPenMode::pmMerge: r = p | d; break;
+    case TPenMode::pmNotMerge: r = ~(p | d); break;
+    case TPenMode::pmMask: r = p & d; break;
+    case TPenMode::pmNotMask: r = ~(p & d); break;
+    case TPenMode::pmXor: r = p ^ d; break;
+    case TPenMode::pmNotXor: r = ~(p ^ d); break;
+  }
+  return kOpaque | (r & kRgb);
+}
+
+TPixel ApplyRop3(std::uint32_t rop, TPixel pattern, TPixel source, TPixel dest) {
+  const unsigned table = (rop >> 16) & 0xFF;
+  TPixel r = 0;
+  // Truth-table index: pattern bit * 4 + source bit * 2 + destination bit.
+  for (unsigned k = 0; k < 8; ++k)
+    if (table >> k & 1)
+      r |= (k & 4 ? pattern : ~pattern) & (k & 2 ? source : ~source) & (k & 1 ? dest : ~dest);
+  return kOpaque | (r & kRgb);
+}
+
+void FillRect(const TSurface& s, const TRect& r, TPixel color) {
+  const TRect c = r.Intersected(s.Clip);
+  if (c.IsEmpty()) return;
+  for (int y = c.Top; y < c.Bottom; ++y) std::fill_n(s.At(c.Left, y), c.Right - c.Left, color);
+}
+
+void FillSpan(const TSurface& s, int y, int x1, int x2, TPixel color, TPenMode mode) {
+  if (y < s.Clip.Top || y >= s.Clip.Bottom) return;
+  x1 = std::max(x1, s.Clip.Left);
+  x2 = std::min(x2, s.Clip.Right);
+  if (x1 >= x2) return;
+  TPixel* p = s.At(x1, y);
+  if (mode == TPenMode::pmCopy) {
+    std::fill_n(p, x2 - x1, color);
+    return;
+  }
+  for (int x = x1; x < x2; ++x, ++p) *p = ApplyRop2(mode, color, *p);
+}
+
+TPoint LinePixel(TPoint from, TPoint to, std::int64_t k) {
+  const TLineAxes l = TLineAxes::Of(from, to);
+  const auto a = static_cast<int>(l.a0 + l.sa * k);
+  const auto b = static_cast<int>(l.MinorAt(k));
+  return l.xMajor ? TPoint{a, b} : TPoint{b, a};
+}
+
+void Line(const TSurface& s, TPoint from, TPoint to, TPixel color, TPenMode mode) {
+  if (s.Clip.IsEmpty() || from == to) return;
+  const TLineAxes l = TLineAxes::Of(from, to);
+  const TRect& c = s.Clip;
+  const std::int64_t aLo = l.xMajor ? c.Left : c.Top, aHi = l.xMajor ? c.Right : c.Bottom;
+  const std::int64_t bLo = l.xMajor ? c.Top : c.Left, bHi = l.xMajor ? c.Bottom : c.Right;
+
+  // Steps whose major coordinate lies in the clip...
+  std::int64_t kLo = 0, kHi = l.n;
+  if (l.sa > 0) {
+    kLo = std::max(kLo, aLo - l.a0);
+    kHi = std::min(kHi, aHi - l.a0);
+  } else {
+    kLo = std::max(kLo, l.a0 - aHi + 1);
+    kHi = std::min(kHi, l.a0 - aLo + 1);
+  }
+  if (kLo >= kHi) return;
+  // ...and, the minor coordinate being monotone in k, whose minor coordinate does too.
+  if (l.db >= 0) {
+    kLo = FirstWhere(kLo, kHi, [&](std::int64_t k) { return l.MinorAt(k) >= bLo; });
+    kHi = FirstWhere(kLo, kHi, [&](std::int64_t k) { return l.MinorAt(k) >= bHi; });
+  } else {
+    kLo = FirstWhere(kLo, kHi, [&](std::int64_t k) { return l.MinorAt(k) < bHi; });
+    kHi = FirstWhere(kLo, kHi, [&](std::int64_t k) { return l.MinorAt(k) < bLo; });
+  }
+  if (kLo >= kHi) return;
+
+  // Bresenham from kLo: minor = b0 + q with q*2n + r = 2*db*k + n - 1, 0 <= r < 2n.
+  const std::int64_t twoN = 2 * l.n;
+  const Int128 num = Int128{2} * l.db * kLo + l.n - 1;
+  std::int64_t q = static_cast<std::int64_t>(FloorDiv(num, twoN));
+  std::int64_t r = static_cast<std::int64_t>(num - Int128{q} * twoN);
+  for (std::int64_t k = kLo; k < kHi; ++k) {
+    const auto a = static_cast<int>(l.a0 + l.sa * k);
+    const auto b = static_cast<int>(l.b0 + q);
+    if (l.xMajor)
+      Plot(s, a, b, color, mode);
+    else
+      Plot(s, b, a, color, mode);
+    r += 2 * l.db;
+    if (r >= twoN) {
+      r -= twoN;
+      ++q;
+    } else if (r < 0) {
+      r += twoN;
+      --q;
+    }
+  }
+}
+
+std::optional<TSpan> EllipseRowSpan(const TRect& box, int y) {
+  const TRect b = Normalized(box);
+  if (b.IsEmpty() || y < b.Top || y >= b.Bottom) return std::nullopt;
+  // Every factor below is under 2^64 and the product W^2 * M under 2^128.
+  const auto w = static_cast<std::uint64_t>(b.Width());
+  const auto h = static_cast<std::uint64_t>(b.Height());
+  const std::int64_t dy = 2 * std::int64_t{y} + 1 - b.Top - b.Bottom;  // |dy| < h
+  const auto ady = static_cast<std::uint64_t>(dy < 0 ? -dy : dy);
+  const UInt128 h2 = UInt128{h} * h;
+  const UInt128 m = h2 - UInt128{ady} * ady;
+  const UInt128 bound = UInt128{w} * w * m / h2;  // u^2 <= bound for u = 2x + 1 - L - R; <= w^2
+  const std::uint64_t umax = ISqrt(static_cast<std::uint64_t>(bound));
+  const std::int64_t c = std::int64_t{b.Left} + b.Right - 1;
+  const auto u = static_cast<std::int64_t>(umax);
+  const Int128 xa = CeilDiv(c - u, 2);
+  const Int128 xb = FloorDiv(c + u, 2);
+  if (xa > xb) return std::nullopt;
+  return TSpan{static_cast<int>(xa), static_cast<int>(xb + 1)};
+}
+
+void Ellipse(const TSurface& s, const TRect& box, const TPixel* pen, TPenMode penMode, const TPixel* brush) {
+  const TRect b = Normalized(box);
+  if (!pen && !brush) return;
+  const TRect c = b.Intersected(s.Clip);
+  if (c.IsEmpty()) return;
+  auto span = [&](std::int64_t y) {
+    return y >= b.Top && y < b.Bottom ? EllipseRowSpan(b, static_cast<int>(y)) : std::nullopt;
+  };
+  std::optional<TSpan> above = span(std::int64_t{c.Top} - 1);
+  std::optional<TSpan> row = span(c.Top);
+  for (int y = c.Top; y < c.Bottom; ++y) {
+    const std::optional<TSpan> below = span(std::int64_t{y} + 1);
+    if (row) {
+      // Inside pixels whose four neighbours are all inside; the spans are nested intervals.
+      std::int64_t il = std::int64_t{row->Left} + 1, ir = std::int64_t{row->Right} - 1;
+      if (above && below) {
+        il = std::max<std::int64_t>({il, above->Left, below->Left});
+        ir = std::min<std::int64_t>({ir, above->Right, below->Right});
+      } else {
+        il = ir = row->Right;
+      }
+      if (il >= ir) il = ir = row->Right;
+      const auto ii = static_cast<int>(il), ij = static_cast<int>(ir);
+      if (pen) {
+        FillSpan(s, y, row->Left, ii, *pen, penMode);
+        FillSpan(s, y, ij, row->Right, *pen, penMode);
+      }
+      if (brush) FillSpan(s, y, ii, ij, *brush, penMode);
+    }
+    above = row;
+    row = below;
+  }
+}
+
+void Rectangle(const TSurface& s, const TRect& box, const TPixel* pen, TPenMode penMode, const TPixel* brush) {
+  const TRect b = Normalized(box);
+  if (!pen && !brush) return;
+  const TRect c = b.Intersected(s.Clip);
+  if (c.IsEmpty()) return;
+  for (int y = c.Top; y < c.Bottom; ++y) {
+    if (y == b.Top || y == b.Bottom - 1) {
+      if (pen) FillSpan(s, y, b.Left, b.Right, *pen, penMode);
+      continue;
+    }
+    if (pen) {
+      FillSpan(s, y, b.Left, b.Left + 1, *pen, penMode);
+      FillSpan(s, y, b.Right - 1, b.Right, *pen, penMode);
+    }
+    if (brush) FillSpan(s, y, b.Left + 1, b.Right - 1, *brush, penMode);
+  }
+}
+
+std::vector<TSpan> PolygonRowSpans(std::span<const TPoint> points, int y) {
+  std::vector<Int128> xs;
+  std::vector<TSpan> spans;
+  RowSpans(EdgesOf(points), y, xs, spans);
+  return spans;
+}
+
+void Polygon(const TSurface& s, std::span<const TPoint> points, const TPixel* pen, TPenMode penMode,
+             const TPixel* brush) {
+  if (points.empty() || s.Clip.IsEmpty()) return;
+  if (brush) {
+    const auto [lo, hi] = std::minmax_element(points.begin(), points.end(),
+                                              [](TPoint a, TPoint b) { return a.Y < b.Y; });
+    const int top = std::max(lo->Y, s.Clip.Top), bottom = std::min(hi->Y, s.Clip.Bottom);
+    const std::vector<TEdge> edges = EdgesOf(points);
+    std::vector<Int128> xs;
+    std::vector<TSpan> spans;
+    for (int y = top; y < bottom; ++y) {
+      RowSpans(edges, y, xs, spans);
+      for (const TSpan& sp : spans) FillSpan(s, y, sp.Left, sp.Right, *brush, penMode);
+    }
+  }
+  if (pen)
+    for (std::size_t i = 0; i < points.size(); ++i)
+      Line(s, points[i], points[(i + 1) % points.size()], *pen, penMode);
+}
+
+namespace {
+
+// For each destination coordinate in [from, to): the source bitmap coordinate it copies, or
+// -1 outside the source bitmap. `dl`, `dw` and `sl`, `sw` are the normalised spans.
+std::vector<std::int64_t> AxisMap(std::int64_t dl, std::int64_t dw, std::int64_t sl, std::int64_t sw, bool mirror,
+                                  int from, int to, std::int64_t origin, int limit) {
+  std::vector<std::int64_t> map;
+  map.reserve(static_cast<std::size_t>(std::max(0, to - from)));
+  for (std::int64_t d = from; d < to; ++d) {
+    const std::int64_t i = d - dl;
+    std::int64_t j = dw == sw ? i : static_cast<std::int64_t>(FloorDiv((Int128{2} * i + 1) * sw, Int128{2} * dw));
+    if (mirror) j = sw - 1 - j;
+    const std::int64_t p = sl + j + origin;
+    map.push_back(p >= 0 && p < limit ? p : -1);
+  }
+  return map;
+}
+
+}  // namespace
+
+void StretchCopy(const TSurface& dest, const TRect& destRect, const TSurface& source, const TRect& srcRect,
+                 std::uint32_t rop, TPixel pattern) {
+  const TRect d = Normalized(destRect), sr = Normalized(srcRect);
+  const TRect c = d.Intersected(dest.Clip);
+  if (c.IsEmpty() || sr.IsEmpty() || source.Width <= 0 || source.Height <= 0) return;
+  const bool mirrorX = (destRect.Right < destRect.Left) != (srcRect.Right < srcRect.Left);
+  const bool mirrorY = (destRect.Bottom < destRect.Top) != (srcRect.Bottom < srcRect.Top);
+  const auto cols = AxisMap(d.Left, d.Width(), sr.Left, sr.Width(), mirrorX, c.Left, c.Right, source.Origin.X,
+                            source.Width);
+  const auto rows = AxisMap(d.Top, d.Height(), sr.Top, sr.Height(), mirrorY, c.Top, c.Bottom, source.Origin.Y,
+                            source.Height);
+
+  // Copying within one bitmap reads from a snapshot, so overlapping areas copy as a whole.
+  std::vector<TPixel> snapshot;
+  const TPixel* src = source.Pixels;
+  if (source.Pixels == dest.Pixels) {
+    snapshot.assign(source.Pixels, source.Pixels + source.Stride * source.Height);
+    src = snapshot.data();
+  }
+  const unsigned table = (rop >> 16) & 0xFF;
+  for (int y = c.Top; y < c.Bottom; ++y) {
+    const std::int64_t sy = rows[static_cast<std::size_t>(y - c.Top)];
+    if (sy < 0) continue;
+    const TPixel* srow = src + sy * source.Stride;
+    TPixel* drow = dest.At(c.Left, y);
+    for (int x = c.Left; x < c.Right; ++x, ++drow) {
+      const std::int64_t sx = cols[static_cast<std::size_t>(x - c.Left)];
+      if (sx < 0) continue;
+      const TPixel s = srow[sx];
+      switch (table) {
+        case 0xCC: *drow = s; break;
+        case 0x88: *drow &= s; break;
+        case 0xEE: *drow |= s; break;
+        case 0x66: *drow = kOpaque | (*drow ^ s); break;
+        default: *drow = ApplyRop3(rop, pattern, s, *drow); break;
+      }
+    }
+  }
+}
+
+}  // namespace qtk
