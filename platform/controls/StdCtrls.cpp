@@ -1,0 +1,944 @@
+#include "StdCtrls.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <cctype>
+
+#include "Dialogs.h"
+#include "QtBridge.h"
+
+namespace qtk {
+
+namespace {
+
+bool SameTextPrefix(std::string_view text, std::string_view prefix) {
+  if (prefix.size() > text.size()) return false;
+  return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+bool LessText(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// Runs a handler of the event loop; exceptions go to the platform's handler.
+template <class F>
+void Guarded(F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+}
+
+}  // namespace
+
+// ---- DrawText -------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> SplitLines(std::string_view text, bool single) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n' && !single)
+      lines.emplace_back();
+    else
+      lines.back() += c == '\n' ? ' ' : c;
+  }
+  return lines;
+}
+
+// Greedy word wrap: a line takes words while they fit; a word wider than the rectangle
+// stands alone.
+std::vector<std::string> Wrap(TCanvas* canvas, const std::string& line, int width) {
+  std::vector<std::string> out;
+  std::string current;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    std::size_t end = line.find(' ', i);
+    if (end == std::string::npos) end = line.size();
+    const std::string word = line.substr(i, end - i);
+    const std::string candidate = current.empty() ? word : current + " " + word;
+    if (!current.empty() && canvas->TextWidth(candidate) > width) {
+      out.push_back(current);
+      current = word;
+    } else {
+      current = candidate;
+    }
+    i = end + 1;
+  }
+  out.push_back(current);
+  return out;
+}
+
+}  // namespace
+
+void DrawText(TCanvas* canvas, std::string_view text, TRect& rect, std::uint32_t flags) {
+  std::string expanded(text);
+  if (flags & DT_EXPANDTABS) {
+    std::string t;
+    for (char c : expanded) t += c == '\t' ? std::string(8, ' ') : std::string(1, c);
+    expanded = t;
+  }
+  const bool single = flags & DT_SINGLELINE;
+  std::vector<std::string> lines;
+  for (const std::string& line : SplitLines(expanded, single)) {
+    if ((flags & DT_WORDBREAK) && !single) {
+      for (std::string& part : Wrap(canvas, line, static_cast<int>(rect.Width()))) lines.push_back(std::move(part));
+    } else {
+      lines.push_back(line);
+    }
+  }
+  const int lineHeight = canvas->TextHeight("Wg");
+  if (flags & DT_CALCRECT) {
+    int width = 0;
+    for (const std::string& line : lines) width = std::max(width, canvas->TextWidth(line));
+    rect.Right = rect.Left + width;
+    rect.Bottom = rect.Top + lineHeight * static_cast<int>(lines.size());
+    return;
+  }
+  int y = rect.Top;
+  if (single && (flags & DT_VCENTER)) y = rect.Top + static_cast<int>((rect.Height() - lineHeight) / 2);
+  if (single && (flags & DT_BOTTOM)) y = rect.Bottom - lineHeight;
+  TBrush* brush = canvas->Brush();
+  const TBrushStyle brushStyle = brush->Style();
+  for (const std::string& line : lines) {
+    const int w = canvas->TextWidth(line);
+    int x = rect.Left;
+    if (flags & DT_CENTER) x = rect.Left + static_cast<int>((rect.Width() - w) / 2);
+    if (flags & DT_RIGHT) x = static_cast<int>(rect.Right) - w;
+    if (flags & DT_NOCLIP) {
+      canvas->TextOut(x, y, line);
+    } else {
+      // The cell is filled here, so that clipping to `rect` does not fill all of it.
+      if (brushStyle != TBrushStyle::bsClear) canvas->FillRect(Bounds(x, y, w, lineHeight).Intersected(rect));
+      brush->SetStyle(TBrushStyle::bsClear);
+      canvas->TextRect(rect, x, y, line);
+      brush->SetStyle(brushStyle);
+    }
+    y += lineHeight;
+  }
+}
+
+// ---- TStrings -------------------------------------------------------------------------
+
+void TStrings::CheckIndex(int index, bool allowEnd) const {
+  if (index < 0 || index > Count() || (index == Count() && !allowEnd))
+    throw EInvalidOperation(Fmt("List index out of bounds (%d)", {std::to_string(index)}));
+}
+
+const std::string& TStrings::Strings(int index) const {
+  CheckIndex(index, false);
+  return items_[static_cast<std::size_t>(index)];
+}
+
+void TStrings::SetStrings(int index, const std::string& s) {
+  CheckIndex(index, false);
+  items_[static_cast<std::size_t>(index)] = s;
+  if (sorted_) std::stable_sort(items_.begin(), items_.end(), LessText);
+  Changed();
+}
+
+int TStrings::Add(const std::string& s) {
+  int index = Count();
+  if (sorted_)
+    index = static_cast<int>(std::upper_bound(items_.begin(), items_.end(), s, LessText) - items_.begin());
+  items_.insert(items_.begin() + index, s);
+  Changed();
+  return index;
+}
+
+void TStrings::Insert(int index, const std::string& s) {
+  CheckIndex(index, true);
+  if (sorted_) {
+    Add(s);
+    return;
+  }
+  items_.insert(items_.begin() + index, s);
+  Changed();
+}
+
+void TStrings::Delete(int index) {
+  CheckIndex(index, false);
+  items_.erase(items_.begin() + index);
+  Changed();
+}
+
+void TStrings::Clear() {
+  if (items_.empty()) return;
+  items_.clear();
+  Changed();
+}
+
+int TStrings::IndexOf(std::string_view s) const {
+  for (int i = 0; i < Count(); ++i) {
+    const std::string& item = items_[static_cast<std::size_t>(i)];
+    if (item.size() == s.size() && SameTextPrefix(item, s)) return i;
+  }
+  return -1;
+}
+
+void TStrings::SetSorted(bool on) {
+  if (on == sorted_) return;
+  sorted_ = on;
+  if (on) {
+    std::stable_sort(items_.begin(), items_.end(), LessText);
+    Changed();
+  }
+}
+
+void TStrings::SetList(const std::vector<std::string>& items) {
+  items_ = items;
+  if (sorted_) std::stable_sort(items_.begin(), items_.end(), LessText);
+  Changed();
+}
+
+void TStrings::Assign(const TPersistent* source) {
+  if (const auto* other = dynamic_cast<const TStrings*>(source)) {
+    SetList(other->items_);
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+void TStrings::Changed() {
+  if (changed_) changed_();
+  OnChange(this);
+}
+
+// ---- TCustomLabel ---------------------------------------------------------------------
+
+const TEnumInfo& TextLayoutInfo() {
+  static const TEnumInfo info{"TTextLayout", {"tlTop", "tlCenter", "tlBottom"}};
+  return info;
+}
+
+const TClassInfo& TCustomLabel::StaticClass() {
+  static const TClassInfo info("TCustomLabel", &TGraphicControl::StaticClass(), {});
+  return info;
+}
+const TClassInfo& TCustomLabel::ClassType() const { return StaticClass(); }
+
+TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
+  SetWidth(65);
+  SetHeight(17);
+}
+
+void TCustomLabel::SetAlignment(TAlignment alignment) {
+  if (alignment == alignment_) return;
+  alignment_ = alignment;
+  Invalidate();
+}
+
+void TCustomLabel::SetAutoSize(bool on) {
+  if (on == autoSize_) return;
+  autoSize_ = on;
+  AdjustBounds();
+}
+
+void TCustomLabel::SetLayout(TTextLayout layout) {
+  if (layout == layout_) return;
+  layout_ = layout;
+  Invalidate();
+}
+
+void TCustomLabel::SetWordWrap(bool on) {
+  if (on == wordWrap_) return;
+  wordWrap_ = on;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomLabel::SetTransparent(bool on) {
+  if (on != Transparent()) {
+    opaque_ = !on;
+    Invalidate();
+  }
+  transparentSet_ = true;
+}
+
+namespace {
+std::uint32_t AlignmentFlag(TAlignment a) {
+  switch (a) {
+    case TAlignment::taRightJustify: return DT_RIGHT;
+    case TAlignment::taCenter: return DT_CENTER;
+    default: return DT_LEFT;
+  }
+}
+}  // namespace
+
+void TCustomLabel::Paint() {
+  TCanvas* canvas = Canvas();
+  TRect rect = ClientRect();
+  if (!Transparent()) {
+    canvas->Brush()->SetColor(Color());
+    canvas->Brush()->SetStyle(TBrushStyle::bsSolid);
+    canvas->FillRect(rect);
+  }
+  canvas->Brush()->SetStyle(TBrushStyle::bsClear);
+  const std::uint32_t flags = DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0) | AlignmentFlag(alignment_);
+  if (layout_ != TTextLayout::tlTop) {
+    TRect calc = rect;
+    DoDrawText(calc, flags | DT_CALCRECT);
+    const int spare = Height() - calc.Bottom;
+    const int dy = layout_ == TTextLayout::tlBottom ? spare : spare / 2;
+    rect.Top += dy;
+    rect.Bottom += dy;
+  }
+  DoDrawText(rect, flags);
+}
+
+void TCustomLabel::DoDrawText(TRect& rect, std::uint32_t flags) {
+  std::string text = Caption();
+  // An empty caption still measures one line high.
+  if ((flags & DT_CALCRECT) && text.empty()) text = " ";
+  flags |= DT_NOPREFIX;
+  TCanvas* canvas = Canvas();
+  canvas->Font()->Assign(Font());
+  if (!Enabled()) {
+    rect = Rect(rect.Left + 1, rect.Top + 1, rect.Right + 1, rect.Bottom + 1);
+    canvas->Font()->SetColor(clBtnHighlight);
+    DrawText(canvas, text, rect, flags);
+    rect = Rect(rect.Left - 1, rect.Top - 1, rect.Right - 1, rect.Bottom - 1);
+    canvas->Font()->SetColor(clBtnShadow);
+  }
+  DrawText(canvas, text, rect, flags);
+}
+
+void TCustomLabel::AdjustBounds() {
+  if (Loading() || !autoSize_) return;
+  TRect rect = ClientRect();
+  TControlCanvas* canvas = ControlCanvas();
+  canvas->BeginMeasure();
+  try {
+    DoDrawText(rect, DT_EXPANDTABS | DT_CALCRECT | (wordWrap_ ? DT_WORDBREAK : 0));
+  } catch (...) {
+    canvas->EndMeasure();
+    throw;
+  }
+  canvas->EndMeasure();
+  int left = Left();
+  if (alignment_ == TAlignment::taRightJustify) left += Width() - rect.Right;
+  SetBounds(left, Top(), rect.Right, rect.Bottom);
+}
+
+void TCustomLabel::FontChanged() {
+  TGraphicControl::FontChanged();
+  AdjustBounds();
+}
+
+void TCustomLabel::TextChanged() {
+  Invalidate();
+  AdjustBounds();
+}
+
+void TCustomLabel::Loaded() {
+  TGraphicControl::Loaded();
+  AdjustBounds();
+}
+
+const TClassInfo& TLabel::StaticClass() {
+  using C = TLabel;
+  using L = TCustomLabel;  // enumeration getters are deduced on the class that declares them
+  static const TClassInfo info(
+      "TLabel", &TCustomLabel::StaticClass(),
+      {ControlProp("Align"),
+       EnumProp<L>("Alignment", AlignmentInfo(), &L::Alignment, &L::SetAlignment).WithDefault(std::int64_t{0}),
+       ControlProp("Anchors"),
+       BoolProp<C>("AutoSize", &C::AutoSize, &C::SetAutoSize).WithDefault(std::int64_t{1}),
+       ControlProp("Caption"), ControlProp("Color"), ControlProp("Enabled"), ControlProp("Font"),
+       ControlProp("ParentColor"), ControlProp("ParentFont"), ControlProp("ParentShowHint"), ControlProp("ShowHint"),
+       BoolProp<C>("Transparent", &C::Transparent, &C::SetTransparent).StoredIf([](const TPersistent& o) {
+         return As<C>(o).TransparentSet();
+       }),
+       EnumProp<L>("Layout", TextLayoutInfo(), &L::Layout, &L::SetLayout).WithDefault(std::int64_t{0}),
+       ControlProp("Visible"),
+       BoolProp<C>("WordWrap", &C::WordWrap, &C::SetWordWrap).WithDefault(std::int64_t{0}),
+       ControlProp("OnClick"), ControlProp("OnDblClick"), ControlProp("OnMouseDown"), ControlProp("OnMouseMove"),
+       ControlProp("OnMouseUp"), ControlProp("OnMouseEnter"), ControlProp("OnMouseLeave")},
+      ComponentFactory<TLabel>());
+  return info;
+}
+const TClassInfo& TLabel::ClassType() const { return StaticClass(); }
+
+// ---- TScrollBar -----------------------------------------------------------------------
+
+const TEnumInfo& ScrollBarKindInfo() {
+  static const TEnumInfo info{"TScrollBarKind", {"sbHorizontal", "sbVertical"}};
+  return info;
+}
+
+const TClassInfo& TScrollBar::StaticClass() {
+  using C = TScrollBar;
+  static const TClassInfo info(
+      "TScrollBar", &TWinControl::StaticClass(),
+      {ControlProp("Align"), ControlProp("Anchors"), ControlProp("Enabled"),
+       EnumProp<C>("Kind", ScrollBarKindInfo(), &C::Kind, &C::SetKind).WithDefault(std::int64_t{0}),
+       IntProp<C>("LargeChange", &C::LargeChange, &C::SetLargeChange).WithDefault(std::int64_t{1}),
+       IntProp<C>("Max", &C::Max, &C::SetMax).WithDefault(std::int64_t{100}),
+       IntProp<C>("Min", &C::Min, &C::SetMin).WithDefault(std::int64_t{0}),
+       IntProp<C>("PageSize", &C::PageSize, &C::SetPageSize).WithDefault(std::int64_t{0}),
+       ControlProp("ParentShowHint"),
+       IntProp<C>("Position", &C::Position, &C::SetPosition).WithDefault(std::int64_t{0}), ControlProp("ShowHint"),
+       IntProp<C>("SmallChange", &C::SmallChange, &C::SetSmallChange).WithDefault(std::int64_t{1}),
+       ControlProp("TabOrder"), ControlProp("TabStop").WithDefault(std::int64_t{1}), ControlProp("Visible"),
+       EventProp<C>("OnChange", &C::OnChange), ControlProp("OnEnter"), ControlProp("OnExit")},
+      ComponentFactory<TScrollBar>());
+  return info;
+}
+const TClassInfo& TScrollBar::ClassType() const { return StaticClass(); }
+
+TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
+  SetTabStop(true);
+  SetBounds(0, 0, 121, 16);
+}
+
+int TScrollBar::MaxPosition() const { return pageSize_ > 0 ? std::max(min_, max_ - pageSize_ + 1) : max_; }
+
+void TScrollBar::SetParams(int position, int min, int max) {
+  if (max < min && !Loading()) throw EInvalidOperation("Scroll bar property out of range");
+  min_ = min;
+  max_ = max;
+  if (!Loading()) position = std::clamp(position, min_, std::max(min_, MaxPosition()));
+  const bool moved = position != position_;
+  position_ = position;
+  SyncWidget();
+  if (moved) Change();
+}
+
+void TScrollBar::SetPageSize(int v) {
+  v = std::max(0, v);
+  if (v == pageSize_) return;
+  pageSize_ = v;
+  SetParams(position_, min_, max_);
+}
+
+void TScrollBar::SetSmallChange(int v) {
+  smallChange_ = v;
+  SyncWidget();
+}
+
+void TScrollBar::SetLargeChange(int v) {
+  largeChange_ = v;
+  SyncWidget();
+}
+
+void TScrollBar::SetKind(TScrollBarKind kind) {
+  if (kind == kind_) return;
+  kind_ = kind;
+  if (!Loading()) SetBounds(Left(), Top(), Height(), Width());
+  SyncWidget();
+}
+
+void TScrollBar::Loaded() {
+  TWinControl::Loaded();
+  if (max_ < min_) max_ = min_;
+  position_ = std::clamp(position_, min_, std::max(min_, MaxPosition()));
+  SyncWidget();
+}
+
+void TScrollBar::Change() {
+  if (!Loading()) OnChange(this);
+}
+
+void TScrollBar::UserMoved(int position) {
+  if (position == position_) return;
+  position_ = position;
+  Change();
+}
+
+QWidget* TScrollBar::CreateWidget(QWidget* parentWidget) {
+  auto* bar = new QScrollBar(parentWidget);
+  bar->setTracking(true);
+  QObject::connect(bar, &QScrollBar::valueChanged, bar, [this](int v) { Guarded([&] { UserMoved(v); }); });
+  return bar;
+}
+
+void TScrollBar::SyncWidget() {
+  auto* bar = static_cast<QScrollBar*>(Widget());
+  if (!bar) return;
+  const QSignalBlocker block(bar);
+  bar->setOrientation(kind_ == TScrollBarKind::sbHorizontal ? Qt::Horizontal : Qt::Vertical);
+  // A page of PageSize positions shows as the thumb; without one, page clicks step by LargeChange.
+  bar->setRange(min_, std::max(min_, MaxPosition()));
+  bar->setPageStep(pageSize_ > 0 ? pageSize_ : largeChange_);
+  bar->setSingleStep(smallChange_);
+  bar->setValue(position_);
+}
+
+// ---- type-to-select -----------------------------------------------------------------
+
+int TTypeSelect::Feed(std::string_view text, std::int64_t nowMs, const std::vector<std::string>& rows) {
+  if (!started_ || nowMs - last_ >= kDelayMs) prefix_.clear();
+  started_ = true;
+  last_ = nowMs;
+  prefix_ += text;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (SameTextPrefix(rows[i], prefix_)) return static_cast<int>(i);
+  return -1;
+}
+
+// ---- combo box widget -----------------------------------------------------------------
+
+namespace {
+// The canvas of owner-drawn items: a bitmap of the item's size addressed in the
+// coordinates of the item rectangle.
+class TItemCanvas : public TCanvas {
+ public:
+  void Attach(TBitmap* bitmap, const TRect& rect) {
+    SetTarget(bitmap, TPoint{-rect.Left, -rect.Top}, Rect(0, 0, bitmap->Width(), bitmap->Height()));
+  }
+  void Detach() { ClearTarget(); }
+};
+
+TOwnerDrawState StateOf(const QStyleOptionViewItem& option) {
+  TOwnerDrawState state;
+  if (option.state & QStyle::State_Selected) state.Include(TOwnerDrawStateItem::odSelected);
+  if (option.state & QStyle::State_HasFocus) state.Include(TOwnerDrawStateItem::odFocused);
+  if (!(option.state & QStyle::State_Enabled)) state.Include(TOwnerDrawStateItem::odDisabled);
+  return state;
+}
+
+void DrawFocus(QPainter* painter, QWidget* widget, const QRect& rect) {
+  QStyleOptionFocusRect focus;
+  focus.initFrom(widget);
+  focus.rect = rect;
+  widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+}
+}  // namespace
+
+// Rows of an owner-drawn list, drawn by the control's DrawItem.
+class TItemDelegate : public QStyledItemDelegate {
+ public:
+  TItemDelegate(TCustomComboBox* control, QWidget* combo) : QStyledItemDelegate(combo), control_(control), combo_(combo) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QRect r = option.rect;
+    if (r.isEmpty()) return;
+    const TOwnerDrawState state = StateOf(option);
+    TBitmap bitmap(r.width(), r.height());
+    Guarded([&] { control_->PaintItem(index.row(), ToTRect(r), state, bitmap); });
+    painter->drawImage(r.topLeft(), bitmap.AsImage());
+    if (state.Contains(TOwnerDrawStateItem::odFocused)) DrawFocus(painter, combo_, r);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    (void)index;
+    return QSize(option.rect.width(), control_->ItemHeight());
+  }
+
+ private:
+  TCustomComboBox* control_;
+  QWidget* combo_;
+};
+
+class TComboWidget : public QComboBox {
+ public:
+  TComboWidget(TCustomComboBox* control, QWidget* parent) : QComboBox(parent), control_(control) {
+    setMouseTracking(true);
+  }
+
+  void showPopup() override {
+    Guarded([&] { control_->DropDown(); });
+    QComboBox::showPopup();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!control_->OwnerDrawn()) {
+      QComboBox::paintEvent(event);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect face = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (face.isEmpty()) return;
+    TOwnerDrawState state{TOwnerDrawStateItem::odComboBoxEdit};
+    if (hasFocus()) state.Include(TOwnerDrawStateItem::odSelected).Include(TOwnerDrawStateItem::odFocused);
+    if (!isEnabled()) state.Include(TOwnerDrawStateItem::odDisabled);
+    TBitmap bitmap(face.width(), face.height());
+    Guarded([&] { control_->PaintItem(control_->ItemIndex(), ToTRect(face), state, bitmap); });
+    painter.drawImage(face.topLeft(), bitmap.AsImage());
+    if (hasFocus()) DrawFocus(&painter, this, face);
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    const QString text = event->text();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!isEditable() && plain && !text.isEmpty() && text.at(0).isPrint()) {
+      Guarded([&] { control_->TypeToSelect(ToStdString(text)); });
+      event->accept();
+      return;
+    }
+    QComboBox::keyPressEvent(event);
+  }
+
+ private:
+  TCustomComboBox* control_;
+};
+
+// ---- TCustomComboBox ------------------------------------------------------------------
+
+const TEnumInfo& ComboBoxStyleInfo() {
+  static const TEnumInfo info{"TComboBoxStyle",
+                              {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}};
+  return info;
+}
+
+const TClassInfo& TCustomComboBox::StaticClass() {
+  static const TClassInfo info("TCustomComboBox", &TWinControl::StaticClass(), {});
+  return info;
+}
+const TClassInfo& TCustomComboBox::ClassType() const { return StaticClass(); }
+
+TCustomComboBox::TCustomComboBox(TComponent* owner)
+    : TWinControl(owner),
+      items_(std::make_unique<TStrings>([this] { ItemsChanged(); })),
+      canvas_(std::make_unique<TItemCanvas>()) {
+  SetBounds(0, 0, 145, 24);
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+TCustomComboBox::~TCustomComboBox() { DestroyHandle(); }
+
+std::function<std::int64_t()>& TCustomComboBox::TypeSelectClock() {
+  static std::function<std::int64_t()> clock = [] {
+    static QElapsedTimer timer;
+    if (!timer.isValid()) timer.start();
+    return static_cast<std::int64_t>(timer.elapsed());
+  };
+  return clock;
+}
+
+bool TCustomComboBox::OwnerDrawn() const {
+  return style_ == TComboBoxStyle::csOwnerDrawFixed || style_ == TComboBoxStyle::csOwnerDrawVariable;
+}
+
+TComboWidget* TCustomComboBox::Combo() const { return static_cast<TComboWidget*>(Widget()); }
+
+TCanvas* TCustomComboBox::Canvas() const { return canvas_.get(); }
+
+void TCustomComboBox::ItemsChanged() {
+  if (!Loading() && itemIndex_ >= items_->Count()) itemIndex_ = -1;
+  if (items_->Count() == 0) itemIndex_ = Loading() ? itemIndex_ : -1;
+  SyncWidget();
+}
+
+void TCustomComboBox::SetItemIndex(int index) {
+  if (!Loading() && (index < -1 || index >= items_->Count())) index = -1;
+  itemIndex_ = index;
+  if (itemIndex_ >= 0) text_ = items_->Strings(itemIndex_);
+  SyncWidget();
+}
+
+void TCustomComboBox::SetItemHeight(int height) {
+  if (height <= 0 || height == itemHeight_) return;
+  itemHeight_ = height;
+  if (Combo()) Combo()->view()->doItemsLayout();
+  Invalidate();
+}
+
+void TCustomComboBox::SetDropDownCount(int count) {
+  dropDownCount_ = count;
+  SyncWidget();
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle style) {
+  if (style == style_) return;
+  style_ = style;
+  if (HandleAllocated()) {
+    DestroyHandle();
+    CreateHandle();
+  }
+}
+
+std::string TCustomComboBox::Text() const {
+  if (style_ == TComboBoxStyle::csDropDown || style_ == TComboBoxStyle::csSimple) return text_;
+  return itemIndex_ >= 0 && itemIndex_ < items_->Count() ? items_->Strings(itemIndex_) : std::string();
+}
+
+void TCustomComboBox::SetText(const std::string& text) {
+  text_ = text;
+  const int index = items_->IndexOf(text);
+  if (index >= 0 || !Loading()) itemIndex_ = index;
+  SyncWidget();
+}
+
+bool TCustomComboBox::DroppedDown() const { return Combo() && Combo()->view()->isVisible(); }
+
+void TCustomComboBox::SetDroppedDown(bool on) {
+  if (!Combo() || on == DroppedDown()) return;
+  if (on)
+    Combo()->showPopup();
+  else
+    Combo()->hidePopup();
+}
+
+void TCustomComboBox::Loaded() {
+  TWinControl::Loaded();
+  if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
+  SyncWidget();
+}
+
+void TCustomComboBox::DropDown() {
+  if (!Loading()) OnDropDown(this);
+}
+
+void TCustomComboBox::Change() {
+  if (!Loading()) OnChange(this);
+}
+
+void TCustomComboBox::UserSelected(int index) {
+  if (index == itemIndex_) return;
+  itemIndex_ = index;
+  if (index >= 0) text_ = items_->Strings(index);
+  if (Loading()) return;
+  Click();
+  Change();
+}
+
+void TCustomComboBox::TypeToSelect(std::string_view text) {
+  const int row = typeSelect_.Feed(text, TypeSelectClock()(), items_->List());
+  if (row < 0 || row == itemIndex_) return;
+  if (Combo()) {
+    const QSignalBlocker block(Combo());
+    Combo()->setCurrentIndex(row);
+  }
+  UserSelected(row);
+}
+
+void TCustomComboBox::PaintItem(int index, const TRect& rect, TOwnerDrawState state, TBitmap& bitmap) {
+  auto* canvas = static_cast<TItemCanvas*>(canvas_.get());
+  canvas->Attach(&bitmap, rect);
+  try {
+    canvas->Brush()->SetColor(Color());
+    canvas->Brush()->SetStyle(TBrushStyle::bsSolid);
+    canvas->FillRect(rect);  // the list's own erasing
+    canvas->Font()->Assign(Font());
+    if (index >= 0 && state.Contains(TOwnerDrawStateItem::odSelected)) {
+      canvas->Brush()->SetColor(clHighlight);
+      canvas->Font()->SetColor(clHighlightText);
+    }
+    if (index >= 0 && index < items_->Count())
+      DrawItem(index, rect, state);
+    else
+      canvas->FillRect(rect);
+  } catch (...) {
+    canvas->Detach();
+    throw;
+  }
+  canvas->Detach();
+}
+
+void TCustomComboBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
+  (void)state;
+  canvas_->FillRect(rect);
+  if (index >= 0 && index < items_->Count()) canvas_->TextOut(rect.Left + 2, rect.Top, items_->Strings(index));
+}
+
+QWidget* TCustomComboBox::CreateWidget(QWidget* parentWidget) {
+  auto* combo = new TComboWidget(this, parentWidget);
+  const bool editable = style_ == TComboBoxStyle::csDropDown || style_ == TComboBoxStyle::csSimple;
+  combo->setEditable(editable);
+  if (OwnerDrawn()) combo->setItemDelegate(new TItemDelegate(this, combo));
+  QObject::connect(combo, &QComboBox::activated, combo, [this](int index) { Guarded([&] { UserSelected(index); }); });
+  if (editable) {
+    QObject::connect(combo, &QComboBox::editTextChanged, combo, [this](const QString& text) {
+      Guarded([&] {
+        text_ = ToStdString(text);
+        Change();
+      });
+    });
+  }
+  return combo;
+}
+
+void TCustomComboBox::ColorChanged() {
+  if (Combo()) {
+    QPalette palette = Combo()->palette();
+    palette.setColor(QPalette::Base, ToQColor(Color()));
+    Combo()->setPalette(palette);
+  }
+  TWinControl::ColorChanged();
+}
+
+void TCustomComboBox::SyncWidget() {
+  TComboWidget* combo = Combo();
+  if (!combo) return;
+  const QSignalBlocker block(combo);
+  QStringList rows;
+  for (const std::string& s : items_->List()) rows << ToQString(s);
+  // Lists are mostly filled one Add at a time: keep the rows that still agree.
+  int common = 0;
+  while (common < combo->count() && common < rows.size() && combo->itemText(common) == rows[common]) ++common;
+  while (combo->count() > common) combo->removeItem(combo->count() - 1);
+  if (common < rows.size()) combo->addItems(rows.mid(common));
+  combo->setMaxVisibleItems(std::max(1, dropDownCount_));
+  combo->setCurrentIndex(itemIndex_ < combo->count() ? itemIndex_ : -1);
+  if (combo->isEditable()) combo->setEditText(ToQString(text_));
+  combo->update();
+}
+
+const TClassInfo& TComboBox::StaticClass() {
+  using C = TCustomComboBox;
+  static const TClassInfo info(
+      "TComboBox", &TCustomComboBox::StaticClass(),
+      {EnumProp<C>("Style", ComboBoxStyleInfo(), &C::Style, &C::SetStyle).WithDefault(std::int64_t{0}),
+       ControlProp("Anchors"), ControlProp("Color"),
+       IntProp<C>("DropDownCount", &C::DropDownCount, &C::SetDropDownCount).WithDefault(std::int64_t{8}),
+       ControlProp("Enabled"), ControlProp("Font"),
+       IntProp<C>("ItemHeight", &C::ItemHeight, &C::SetItemHeight).WithDefault(std::int64_t{16}),
+       IntProp<C>("ItemIndex", &C::ItemIndex, &C::SetItemIndex).WithDefault(std::int64_t{-1}),
+       ControlProp("ParentColor").WithDefault(std::int64_t{0}), ControlProp("ParentFont"),
+       ControlProp("ParentShowHint"), ControlProp("ShowHint"),
+       BoolProp<C>("Sorted", &C::Sorted, &C::SetSorted).WithDefault(std::int64_t{0}), ControlProp("TabOrder"),
+       ControlProp("TabStop").WithDefault(std::int64_t{1}),
+       StringProp<C>("Text", &C::Text, &C::SetText)
+           .StoredIf([](const TPersistent& o) {
+             const TComboBoxStyle s = As<C>(o).Style();
+             return s == TComboBoxStyle::csDropDown || s == TComboBoxStyle::csSimple;
+           })
+           .WithDefault(std::string()),
+       ControlProp("Visible"), EventProp<C>("OnChange", &C::OnChange), ControlProp("OnClick"),
+       EventProp<C>("OnDropDown", &C::OnDropDown), ControlProp("OnEnter"), ControlProp("OnExit"),
+       // After ItemIndex, as the platform stores them: the index waits for its items.
+       StringsProp<C>("Items", &C::ItemsList, &C::SetItemsList)
+           .StoredIf([](const TPersistent& o) { return As<C>(o).Items()->Count() > 0; })},
+      ComponentFactory<TComboBox>());
+  return info;
+}
+const TClassInfo& TComboBox::ClassType() const { return StaticClass(); }
+
+// ---- TEdit ----------------------------------------------------------------------------
+
+const TClassInfo& TEdit::StaticClass() {
+  using C = TEdit;
+  static const TClassInfo info(
+      "TEdit", &TWinControl::StaticClass(),
+      {ControlProp("Anchors"), ControlProp("Color"), ControlProp("Enabled"), ControlProp("Font"),
+       IntProp<C>("MaxLength", &C::MaxLength, &C::SetMaxLength).WithDefault(std::int64_t{0}),
+       ControlProp("ParentColor").WithDefault(std::int64_t{0}), ControlProp("ParentFont"),
+       ControlProp("ParentShowHint"), BoolProp<C>("ReadOnly", &C::ReadOnly, &C::SetReadOnly).WithDefault(std::int64_t{0}),
+       ControlProp("ShowHint"), ControlProp("TabOrder"), ControlProp("TabStop").WithDefault(std::int64_t{1}),
+       StringProp<C>("Text", &C::Text, &C::SetText).WithDefault(std::string()), ControlProp("Visible"),
+       EventProp<C>("OnChange", &C::OnChange), ControlProp("OnClick"), ControlProp("OnEnter"), ControlProp("OnExit")},
+      ComponentFactory<TEdit>());
+  return info;
+}
+const TClassInfo& TEdit::ClassType() const { return StaticClass(); }
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 121, 21);
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+void TEdit::SetMaxLength(int length) {
+  maxLength_ = std::max(0, length);
+  if (auto* edit = static_cast<QLineEdit*>(Widget())) edit->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+void TEdit::SetReadOnly(bool on) {
+  readOnly_ = on;
+  if (auto* edit = static_cast<QLineEdit*>(Widget())) edit->setReadOnly(on);
+}
+
+void TEdit::Change() {
+  if (!Loading()) OnChange(this);
+}
+
+void TEdit::TextChanged() {
+  if (auto* edit = static_cast<QLineEdit*>(Widget()); edit && edit->text() != ToQString(Text())) {
+    const QSignalBlocker block(edit);
+    edit->setText(ToQString(Text()));
+  }
+  Change();
+}
+
+void TEdit::ColorChanged() {
+  if (QWidget* w = Widget()) {
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Base, ToQColor(Color()));
+    w->setPalette(palette);
+  }
+  TWinControl::ColorChanged();
+}
+
+QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
+  auto* edit = new QLineEdit(parentWidget);
+  edit->setText(ToQString(Text()));
+  edit->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+  edit->setReadOnly(readOnly_);
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Base, ToQColor(Color()));
+  edit->setPalette(palette);
+  QObject::connect(edit, &QLineEdit::textChanged, edit,
+                   [this](const QString& text) { Guarded([&] { SetText(ToStdString(text)); }); });
+  return edit;
+}
+
+// ---- TButton --------------------------------------------------------------------------
+
+const TClassInfo& TButton::StaticClass() {
+  static const TClassInfo info(
+      "TButton", &TWinControl::StaticClass(),
+      {ControlProp("Anchors"), ControlProp("Caption"), ControlProp("Enabled"), ControlProp("Font"),
+       ControlProp("ParentFont"), ControlProp("ParentShowHint"), ControlProp("ShowHint"), ControlProp("TabOrder"),
+       ControlProp("TabStop").WithDefault(std::int64_t{1}), ControlProp("Visible"), ControlProp("OnClick"),
+       ControlProp("OnEnter"), ControlProp("OnExit")},
+      ComponentFactory<TButton>());
+  return info;
+}
+const TClassInfo& TButton::ClassType() const { return StaticClass(); }
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 75, 25);
+  SetTabStop(true);
+}
+
+void TButton::TextChanged() {
+  if (auto* button = static_cast<QPushButton*>(Widget())) button->setText(ToQString(Caption()));
+}
+
+QWidget* TButton::CreateWidget(QWidget* parentWidget) {
+  auto* button = new QPushButton(ToQString(Caption()), parentWidget);
+  QObject::connect(button, &QPushButton::clicked, button, [this] {
+    Guarded([&] {
+      if (!Loading()) Click();
+    });
+  });
+  return button;
+}
+
+// ---- registration ---------------------------------------------------------------------
+
+void RegisterStdControls() {
+  RegisterClass(TLabel::StaticClass());
+  RegisterClass(TScrollBar::StaticClass());
+  RegisterClass(TComboBox::StaticClass());
+  RegisterClass(TEdit::StaticClass());
+  RegisterClass(TButton::StaticClass());
+  RegisterClass(TFontDialog::StaticClass());
+  RegisterClass(TColorDialog::StaticClass());
+}
+
+}  // namespace qtk
