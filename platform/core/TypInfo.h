@@ -3,9 +3,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -51,6 +54,12 @@ struct TPropValue {
   friend bool operator==(const TPropValue&, const TPropValue&) = default;
 };
 
+// A named value of an integer property (DEFAULT_CHARSET for a font's Charset).
+struct TIdentMapEntry {
+  std::int64_t Value;
+  std::string_view Name;
+};
+
 struct TPropInfo {
   std::string_view Name;
   TTypeKind Kind = TTypeKind::Integer;
@@ -62,6 +71,11 @@ struct TPropInfo {
   std::function<bool(TPersistent&, const TMethodTable&, const std::string& method)> Bind;
   std::function<bool(const TPersistent&)> IsStored;  // empty: stored
   std::optional<TPropValue> Default;                 // written only when the value differs
+  // Integer properties: the range of the property's type, and names a form file may use
+  // for values (written by name when the value has one).
+  std::int64_t MinValue = std::numeric_limits<std::int32_t>::min();
+  std::int64_t MaxValue = std::numeric_limits<std::int32_t>::max();
+  std::span<const TIdentMapEntry> Idents;
 
   // Whether a writer writes this property of `obj` (its stored rule and its default).
   bool ShouldWrite(const TPersistent& obj) const;
@@ -71,6 +85,10 @@ struct TPropInfo {
   }
   TPropInfo&& WithDefault(TPropValue value) && {
     Default = std::move(value);
+    return std::move(*this);
+  }
+  TPropInfo&& WithIdents(std::span<const TIdentMapEntry> idents) && {
+    Idents = idents;
     return std::move(*this);
   }
 };
@@ -121,6 +139,10 @@ TPropInfo OrdinalProp(std::string_view name, TTypeKind kind, T (C::*get)() const
   p.Kind = kind;
   p.Get = [get](const TPersistent& o) { return TPropValue(static_cast<std::int64_t>((As<C>(o).*get)())); };
   p.Set = [set](TPersistent& o, const TPropValue& v) { (As<C>(o).*set)(static_cast<T>(v.Int())); };
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= 4) {
+    p.MinValue = std::numeric_limits<T>::min();
+    p.MaxValue = std::numeric_limits<T>::max();
+  }
   return p;
 }
 

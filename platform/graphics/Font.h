@@ -3,6 +3,7 @@
 // handle functions that read and create a font from such a record.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ enum class TFontPitch { fpDefault, fpVariable, fpFixed };
 enum class TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType };
 
 inline constexpr TFontCharset ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SYMBOL_CHARSET = 2, OEM_CHARSET = 255;
+struct TIdentMapEntry;
+// Names of the character sets, as form files write a font's Charset.
+std::span<const TIdentMapEntry> CharsetIdents();
 inline constexpr std::uint8_t OUT_DEFAULT_PRECIS = 0, CLIP_DEFAULT_PRECIS = 0;
 inline constexpr std::uint8_t DEFAULT_QUALITY = 0, NONANTIALIASED_QUALITY = 3, ANTIALIASED_QUALITY = 4;
 inline constexpr std::uint8_t DEFAULT_PITCH = 0, FF_DONTCARE = 0;
