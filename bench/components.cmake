@@ -1,1 +1,5 @@
 # Benchmarks of the components.
+qtk_add_bench(GradientBench
+  SOURCES GradientBench.cpp ${PROJECT_SOURCE_DIR}/tests/support/LiteralGradient.cpp
+  LIBS qtk_components Qt6::Gui)
+target_include_directories(GradientBench PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)

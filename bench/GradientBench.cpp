@@ -1,0 +1,200 @@
+// The gradient fill's cost at 255 steps, as ratios to a memset of the image's pixel buffer
+// of the same size measured in the same run: the renderer alone, the whole paint (new
+// white image, picture, one copy onto the control's surface), the shape-by-shape drawing
+// it replaces, and Qt's own radial gradient fill of a QImage as the peer anchor.
+//
+// After the usual output a table of ratios is printed in Markdown; pass
+// --benchmark_filter to run a part.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QRadialGradient>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GradientRenderer.h"
+#include "LiteralGradient.h"
+
+namespace {
+
+using namespace qtk;
+
+struct TBenchSize {
+  int W, H;
+  std::string Name() const { return std::to_string(W) + "x" + std::to_string(H); }
+};
+const TBenchSize kSizes[] = {{429, 291}, {1920, 1080}, {3840, 2160}};
+
+const TGradType kTypes[] = {TGradType::gtHoriz,       TGradType::gtVert,        TGradType::gtMidBandHoriz,
+                            TGradType::gtMidBandVert, TGradType::gtEllipticFull, TGradType::gtEllipticFit,
+                            TGradType::gtRadial,      TGradType::gtDiagGrid,    TGradType::gtRect};
+const TGridMode kGrids[] = {TGridMode::gmNone, TGridMode::gmHoriz, TGridMode::gmVert, TGridMode::gmBoth};
+
+std::string Name(TGradType t) { return std::string(GradTypeInfo().Names[static_cast<int>(t)]); }
+std::string Name(TGridMode m) { return std::string(GridModeInfo().Names[static_cast<int>(m)]); }
+
+TGradientSettings Settings(TGradType type, TGridMode grid = TGridMode::gmNone) {
+  TGradientSettings s;
+  s.FillType = type;
+  s.NrColors = 255;
+  s.ColorFirst = clCream;
+  s.ColorLast = clSkyBlue;
+  s.GridMode = grid;
+  return s;
+}
+
+void Memset(benchmark::State& state, TBenchSize size) {
+  TBitmap image(size.W, size.H);
+  for (auto _ : state) {
+    std::memset(image.ScanLine(0), 0xFF, sizeof(TPixel) * size.W * size.H);
+    benchmark::ClobberMemory();
+  }
+}
+
+void Render(benchmark::State& state, TBenchSize size, TGradType type) {
+  TBitmap image(size.W, size.H);
+  const TGradientSettings s = Settings(type);
+  for (auto _ : state) {
+    RenderGradient(image, {0, 0}, size.W, size.H, s);
+    benchmark::ClobberMemory();
+  }
+}
+
+// The control's paint onto its surface: a new image, the picture, one copy.
+void Paint(benchmark::State& state, TBenchSize size, TGradType type, TGridMode grid, TRect clip) {
+  TBitmap surface(size.W, size.H);
+  class TSurfaceCanvas : public TCanvas {
+   public:
+    TSurfaceCanvas(TBitmap* surface, const TRect& clip) { SetTarget(surface, {0, 0}, clip); }
+  } canvas(&surface, clip);
+  const TGradientSettings s = Settings(type, grid);
+  for (auto _ : state) {
+    PaintGradient(&canvas, size.W, size.H, s);
+    benchmark::ClobberMemory();
+  }
+}
+
+void Literal(benchmark::State& state, TBenchSize size, TGradType type) {
+  TBitmap image(size.W, size.H);
+  const TGradientSettings s = Settings(type);
+  for (auto _ : state) {
+    RenderLiteralGradient(image.Canvas(), size.W, size.H, s);
+    benchmark::ClobberMemory();
+  }
+}
+
+void QtRadial(benchmark::State& state, TBenchSize size) {
+  QImage image(size.W, size.H, QImage::Format_RGB32);
+  QRadialGradient gradient(QPointF(size.W / 2.0, size.H / 2.0), 0.5 * std::hypot(size.W, size.H));
+  gradient.setColorAt(0, QColor(0xFF, 0xFB, 0xF0));
+  gradient.setColorAt(1, QColor(0xA6, 0xCA, 0xF0));
+  for (auto _ : state) {
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    benchmark::ClobberMemory();
+  }
+}
+
+void Copy(benchmark::State& state, TBenchSize size) {
+  TBitmap image(size.W, size.H), surface(size.W, size.H);
+  for (auto _ : state) {
+    surface.Canvas()->Draw(0, 0, &image);
+    benchmark::ClobberMemory();
+  }
+}
+
+// Collects the time per iteration of every run and prints the ratios to the memset of the
+// same size as a table after the console output.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nRatios to a memset of the image's pixel buffer (same size, same run):\n\n");
+    std::printf("| case |");
+    for (const TBenchSize& size : kSizes) std::printf(" %s |", size.Name().c_str());
+    std::printf("\n|---|");
+    for (std::size_t i = 0; i < std::size(kSizes); ++i) std::printf("---:|");
+    std::printf("\n");
+    Row("Qt QRadialGradient fill", "qt-radial");
+    Row("one copy of the image", "copy");
+    Row("paint of a 64 x 32 clip (gtEllipticFit)", "paint-clip");
+    for (TGradType type : kTypes) {
+      Row(Name(type) + ": renderer", "render/" + Name(type));
+      Row(Name(type) + ": whole paint, gmNone", "paint/" + Name(type) + "/gmNone");
+      Row(Name(type) + ": whole paint, slowest grid", "paint/" + Name(type), true);
+      Row(Name(type) + ": shape by shape", "literal/" + Name(type));
+    }
+  }
+
+ private:
+  // One row; `slowest` takes the largest ratio among the grid modes.
+  void Row(const std::string& label, const std::string& key, bool slowest = false) {
+    std::string cells;
+    bool any = false;
+    for (const TBenchSize& size : kSizes) {
+      const auto base = times_.find("memset/" + size.Name());
+      double t = -1;
+      if (slowest) {
+        for (TGridMode grid : kGrids) {
+          const auto it = times_.find(key + "/" + Name(grid) + "/" + size.Name());
+          if (it != times_.end()) t = std::max(t, it->second);
+        }
+      } else if (const auto it = times_.find(key + "/" + size.Name()); it != times_.end()) {
+        t = it->second;
+      }
+      char cell[32] = " - |";
+      if (t >= 0 && base != times_.end()) {
+        std::snprintf(cell, sizeof cell, " %.1fx |", t / base->second);
+        any = true;
+      }
+      cells += cell;
+    }
+    if (any) std::printf("| %s |%s\n", label.c_str(), cells.c_str());
+  }
+
+  std::map<std::string, double> times_;
+};
+
+void RegisterAll() {
+  constexpr double kMinTime = 0.3;
+  for (const TBenchSize& size : kSizes) {
+    const std::string at = "/" + size.Name();
+    benchmark::RegisterBenchmark(("memset" + at).c_str(), Memset, size)->MinTime(kMinTime);
+    benchmark::RegisterBenchmark(("qt-radial" + at).c_str(), QtRadial, size)->MinTime(kMinTime);
+    benchmark::RegisterBenchmark(("copy" + at).c_str(), Copy, size)->MinTime(kMinTime);
+    benchmark::RegisterBenchmark(("paint-clip" + at).c_str(), Paint, size, TGradType::gtEllipticFit,
+                                 TGridMode::gmNone, Bounds(size.W / 2, size.H / 3, 64, 32))
+        ->MinTime(kMinTime);
+    for (TGradType type : kTypes) {
+      benchmark::RegisterBenchmark(("render/" + Name(type) + at).c_str(), Render, size, type)->MinTime(kMinTime);
+      for (TGridMode grid : kGrids)
+        benchmark::RegisterBenchmark(("paint/" + Name(type) + "/" + Name(grid) + at).c_str(), Paint, size, type, grid,
+                                     Rect(0, 0, size.W, size.H))
+            ->MinTime(kMinTime);
+      benchmark::RegisterBenchmark(("literal/" + Name(type) + at).c_str(), Literal, size, type)->MinTime(kMinTime);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

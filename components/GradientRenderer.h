@@ -1,0 +1,81 @@
+#pragma once
+// The picture of the gradient fill: colour steps, band and shape geometry, and a renderer
+// that writes each pixel's final colour about once, for any part of the picture.
+
+#include <cstdint>
+
+#include "Bitmap.h"
+#include "Canvas.h"
+#include "Colors.h"
+#include "QTK_qtkbase.h"
+#include "Raster.h"
+#include "TypInfo.h"
+#include "Types.h"
+
+namespace qtk {
+
+enum class TGradType : std::uint8_t {
+  gtHoriz, gtVert, gtMidBandHoriz, gtMidBandVert, gtEllipticFull, gtEllipticFit, gtRadial, gtDiagGrid, gtRect
+};
+enum class TGridMode : std::uint8_t { gmNone, gmHoriz, gmVert, gmBoth };
+
+const TEnumInfo& GradTypeInfo();
+const TEnumInfo& GridModeInfo();
+
+// Everything the picture depends on besides its size.
+struct TGradientSettings {
+  TGradType FillType = TGradType::gtHoriz;
+  int NrColors = 16;  // taken as 1..255
+  TColor ColorFirst = clMaroon;
+  TColor ColorLast = clYellow;
+  TGridMode GridMode = TGridMode::gmNone;
+  TColor GridColor = clNavy;
+  TFrameStyle FrameStyle = TFrameStyle::fsNone;
+};
+
+// ---- colours ---------------------------------------------------------------------
+
+// The first colour's channels and the signed channel differences to the last colour, both
+// resolved through ColorToRGB at the time the ramp is made.
+struct TColorRamp {
+  std::uint8_t R1 = 0, G1 = 0, B1 = 0;
+  int DR = 0, DG = 0, DB = 0;
+  static TColorRamp Of(TColor first, TColor last);
+  TColor First() const { return RGB(R1, G1, B1); }
+  TColor Last() const;
+};
+
+// S(i, d): each channel of the first colour plus MulDiv(i, difference, d), modulo 256. A
+// zero divisor means a single step, which is the first colour.
+TColor StepColor(const TColorRamp& ramp, int i, int d);
+// The colour step of band i of n middle bands, over the divisor n div 2: rising to the
+// middle band, then falling again.
+int MidBandStep(int i, int n);
+
+// ---- geometry --------------------------------------------------------------------
+
+// Band i of n bands over `length` pixels: MulDiv(i, length, n) <= p < MulDiv(i + 1, length, n).
+TSpan BandBounds(int i, int n, int length);
+// Radius of shape i of n shapes whose outermost radius is r0. A single shape is the
+// outermost one, so one step shows the first colour over the whole shape.
+int StepRadius(int i, int r0, int n);
+// Radii (x, y) of the outermost ellipse of an elliptic fill of a w x h picture.
+TPoint OutermostEllipseRadii(TGradType type, int w, int h);
+// Radius of the radial fan: half the picture's diagonal, rounded to even.
+int FanRadius(int w, int h);
+// Outer point k of the fan's right half (angle pi / n * k from straight down), around
+// `centre` with radius r.
+TPoint FanPoint(int k, int n, int r, TPoint centre);
+
+// ---- rendering -------------------------------------------------------------------
+
+// Draws the picture of a w x h control into `image`, whose pixel (0, 0) is the picture's
+// pixel `origin`: the gradient, the grid and the frame, only where image and picture
+// overlap. The image must be white there; what the picture leaves uncovered is not written.
+void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings);
+
+// The paint of a w x h control onto `canvas`: a new white image of the part of the
+// picture inside the canvas's clip, the picture, and one copy onto the canvas.
+void PaintGradient(TCanvas* canvas, int w, int h, const TGradientSettings& settings);
+
+}  // namespace qtk
