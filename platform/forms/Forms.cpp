@@ -1,0 +1,361 @@
+#include "Forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+#include <algorithm>
+#include <cctype>
+
+#include "Canvas.h"
+#include "FormReader.h"
+#include "Numerics.h"
+#include "SurfaceWidget.h"
+
+namespace qtk {
+
+// ---- the window of a form ----------------------------------------------------------
+
+// The form's surface widget as a top-level window that tells its form when it is closed.
+class TFormWidget : public TSurfaceWidget {
+ public:
+  TFormWidget(TForm* form, QWidget* parent) : TSurfaceWidget(form, parent), form_(form) {}
+  void Detach() { form_ = nullptr; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    // The form hides itself, so that its Visible stays true to the window.
+    event->ignore();
+    if (form_) form_->WidgetClosed();
+  }
+
+ private:
+  TForm* form_;
+};
+
+// ---- enumerations ----------------------------------------------------------------
+
+const TEnumInfo& FormBorderStyleInfo() {
+  static const TEnumInfo info{"TFormBorderStyle",
+                              {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
+  return info;
+}
+
+const TEnumInfo& PositionInfo() {
+  static const TEnumInfo info{"TPosition",
+                              {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
+                               "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"}};
+  return info;
+}
+
+// ---- TForm -------------------------------------------------------------------------
+
+const TClassInfo& TForm::StaticClass() {
+  static const TClassInfo info(
+      "TForm", &TWinControl::StaticClass(),
+      {EnumProp<TForm>("BorderStyle", FormBorderStyleInfo(), &TForm::BorderStyle, &TForm::SetBorderStyle)
+           .WithDefault(std::int64_t{static_cast<int>(TFormBorderStyle::bsSizeable)}),
+       ControlProp("Caption"), ControlProp("Color"), ControlProp("Font"),
+       EnumProp<TForm>("Position", PositionInfo(), &TForm::Position, &TForm::SetPosition)
+           .WithDefault(std::int64_t{static_cast<int>(TPosition::poDesigned)}),
+       ControlProp("Visible").WithDefault(std::int64_t{0}),
+       IntProp<TForm>("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch),
+       IntProp<TForm>("TextHeight", &TForm::TextHeight, &TForm::SetTextHeight),
+       EventProp<TForm>("OnClose", &TForm::OnClose), EventProp<TForm>("OnCreate", &TForm::OnCreate),
+       EventProp<TForm>("OnHide", &TForm::OnHide), ControlProp("OnResize"),
+       EventProp<TForm>("OnShow", &TForm::OnShow)},
+      ComponentFactory<TForm>());
+  return info;
+}
+const TClassInfo& TForm::ClassType() const { return StaticClass(); }
+
+TForm::TForm(TComponent* owner) : TWinControl(owner), pixelsPerInch_(Screen->PixelsPerInch()) {
+  SetVisible(false);
+  SetParentColor(false);
+  SetColor(clBtnFace);
+  SetParentFont(false);
+  SetBounds(0, 0, 320 + 2 * kFrameWidth, 240 + kCaptionHeight + 2 * kFrameWidth);
+  CreateHandle();
+}
+
+TForm::~TForm() {
+  if (auto* w = dynamic_cast<TFormWidget*>(Widget())) w->Detach();
+  Application->FormDestroyed(this);
+}
+
+TPoint TForm::FrameSize() const {
+  if (borderStyle_ == TFormBorderStyle::bsNone) return {0, 0};
+  return {2 * kFrameWidth, 2 * kFrameWidth + kCaptionHeight};
+}
+
+TRect TForm::ClientRect() const {
+  const TPoint frame = FrameSize();
+  return Rect(0, 0, std::max(0, Width() - frame.X), std::max(0, Height() - frame.Y));
+}
+
+TRect TForm::WidgetBounds() const {
+  const int border = borderStyle_ == TFormBorderStyle::bsNone ? 0 : kFrameWidth;
+  const int caption = borderStyle_ == TFormBorderStyle::bsNone ? 0 : kCaptionHeight;
+  const TRect client = ClientRect();
+  return Bounds(Left() + border, Top() + border + caption, client.Right, client.Bottom);
+}
+
+TRect TForm::BoundsFromWidget(const TRect& widgetRect) const {
+  const int border = borderStyle_ == TFormBorderStyle::bsNone ? 0 : kFrameWidth;
+  const int caption = borderStyle_ == TFormBorderStyle::bsNone ? 0 : kCaptionHeight;
+  const TPoint frame = FrameSize();
+  return Bounds(widgetRect.Left - border, widgetRect.Top - border - caption,
+                static_cast<int>(widgetRect.Width()) + frame.X, static_cast<int>(widgetRect.Height()) + frame.Y);
+}
+
+QWidget* TForm::CreateWidget(QWidget* parentWidget) { return new TFormWidget(this, parentWidget); }
+
+void TForm::InitWidget() {
+  TWinControl::InitWidget();
+  ApplyWindowState();
+}
+
+void TForm::ApplyWindowState() {
+  QWidget* w = Widget();
+  if (!w) return;
+  w->setWindowTitle(QString::fromStdString(Caption()));
+  w->setWindowFlag(Qt::FramelessWindowHint, borderStyle_ == TFormBorderStyle::bsNone);
+  const bool fixed = borderStyle_ != TFormBorderStyle::bsSizeable && borderStyle_ != TFormBorderStyle::bsSizeToolWin;
+  const TRect client = ClientRect();
+  if (fixed) {
+    w->setFixedSize(client.Right, client.Bottom);
+  } else {
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  if (style == borderStyle_) return;
+  const bool wasVisible = Widget() && Widget()->isVisible();
+  borderStyle_ = style;
+  ApplyWindowState();
+  // Changing window flags hides a top-level widget.
+  if (wasVisible) Widget()->show();
+}
+
+void TForm::TextChanged() {
+  TWinControl::TextChanged();
+  if (Widget()) Widget()->setWindowTitle(QString::fromStdString(Caption()));
+}
+
+void TForm::VisibleChanged() {
+  TWinControl::VisibleChanged();
+  if (IsLoading()) return;
+  if (Visible())
+    OnShow(this);
+  else
+    OnHide(this);
+}
+
+void TForm::Show() {
+  if (position_ == TPosition::poScreenCenter || position_ == TPosition::poDesktopCenter ||
+      (position_ == TPosition::poMainFormCenter && !Application->MainForm())) {
+    SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
+  } else if (position_ == TPosition::poMainFormCenter && Application->MainForm() != this) {
+    const TForm* main = Application->MainForm();
+    SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2, Width(),
+              Height());
+  }
+  SetVisible(true);
+  if (Widget()) {
+    Widget()->raise();
+    Widget()->activateWindow();
+  }
+}
+
+void TForm::Hide() { SetVisible(false); }
+
+void TForm::Close() {
+  if (closing_) return;
+  if (Widget())
+    Widget()->close();
+  else
+    WidgetClosed();
+}
+
+void TForm::WidgetClosed() {
+  if (closing_) return;
+  closing_ = true;
+  OnClose(this);
+  SetVisible(false);
+  closing_ = false;
+  if (Application->MainForm() == this) Application->Terminate();
+}
+
+int TForm::TextHeight() const { return textHeight_ > 0 ? textHeight_ : FontTextHeight(*Font()); }
+
+int FontTextHeight(const TFont& font) {
+  TCanvas canvas;
+  canvas.Font()->Assign(&font);
+  return canvas.TextHeight("0");
+}
+
+void TForm::ScaleChildren(TWinControl* parent, int m, int d) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    // Scaling the edges keeps controls that touch touching.
+    const int left = MulDiv(c->Left(), m, d);
+    const int top = MulDiv(c->Top(), m, d);
+    c->SetBounds(left, top, MulDiv(c->Left() + c->Width(), m, d) - left, MulDiv(c->Top() + c->Height(), m, d) - top);
+    if (!c->ParentFont()) c->Font()->SetHeight(MulDiv(c->Font()->Height(), m, d));
+    if (auto* w = dynamic_cast<TWinControl*>(c)) ScaleChildren(w, m, d);
+  }
+}
+
+void TForm::ScaleBy(int m, int d) {
+  if (m == d || d == 0) return;
+  ScaleChildren(this, m, d);
+  const TPoint frame = FrameSize();
+  SetBounds(Left(), Top(), MulDiv(ClientWidth(), m, d) + frame.X, MulDiv(ClientHeight(), m, d) + frame.Y);
+  Font()->SetHeight(MulDiv(Font()->Height(), m, d));
+}
+
+// The font engine here is not the one that measured the stored text height, so the
+// comparison uses our own measurement of the unscaled font: at the design resolution
+// nothing moves, elsewhere everything follows the font.
+void TForm::ScaleToScreen() {
+  const int screenPpi = Screen->PixelsPerInch();
+  if (pixelsPerInch_ <= 0 || pixelsPerInch_ == screenPpi) return;
+  const int oldHeight = FontTextHeight(*Font());
+  Font()->SetPixelsPerInch(screenPpi);
+  Font()->SetHeight(MulDiv(Font()->Height(), screenPpi, pixelsPerInch_));
+  const int newHeight = FontTextHeight(*Font());
+  if (newHeight != oldHeight && oldHeight > 0) {
+    ScaleChildren(this, newHeight, oldHeight);
+    const TPoint frame = FrameSize();
+    SetBounds(Left(), Top(), MulDiv(ClientWidth(), newHeight, oldHeight) + frame.X,
+              MulDiv(ClientHeight(), newHeight, oldHeight) + frame.Y);
+  }
+  pixelsPerInch_ = screenPpi;
+  textHeight_ = newHeight;
+}
+
+// ---- TApplication ------------------------------------------------------------------
+
+namespace {
+char kProgramName[] = "qtk";
+char* gArgv[] = {kProgramName, nullptr};
+
+TApplication& TheApplication() {
+  // Never destroyed: forms are freed when Run ends, while everything they use still lives.
+  static auto* app = new TApplication(nullptr);
+  return *app;
+}
+TScreen& TheScreen() {
+  static auto* screen = new TScreen;
+  return *screen;
+}
+}  // namespace
+
+TApplication* const Application = &TheApplication();
+TScreen* const Screen = &TheScreen();
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+
+TApplication::~TApplication() {
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+}
+
+void TApplication::Initialize() { Initialize(argc_, gArgv); }
+
+void TApplication::Initialize(int& argc, char** argv) {
+  if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
+  // The main form alone decides when the program ends.
+  QApplication::setQuitOnLastWindowClosed(false);
+  SetFontPixelsPerInch(Screen->PixelsPerInch());
+  if (QFile::exists(":/res/MAINICON")) QApplication::setWindowIcon(QIcon(":/res/MAINICON"));
+}
+
+TForm* TApplication::CreateForm(const TClassInfo& cls, TForm** reference) {
+  if (!cls.InheritsFrom(TForm::StaticClass()) || !cls.CanCreate())
+    throw EInvalidOperation(Fmt("%s is not a form class that can be created", {cls.Name()}));
+  auto* form = static_cast<TForm*>(cls.Create(this));
+  if (reference) *reference = form;
+  try {
+    SetUpForm(form);
+  } catch (...) {
+    if (reference) *reference = nullptr;
+    throw;
+  }
+  return form;
+}
+
+void TApplication::SetUpForm(TForm* form) {
+  std::string resource = form->ClassName();
+  std::transform(resource.begin(), resource.end(), resource.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  try {
+    ReadComponentResource(form, resource);
+  } catch (...) {
+    delete form;
+    throw;
+  }
+  if (!mainForm_) {
+    mainForm_ = form;
+    terminated_ = false;  // a new main form starts a new run
+  }
+  form->OnCreate(form);
+}
+
+void TApplication::FormDestroyed(TForm* form) {
+  if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+void TApplication::Run() {
+  if (!QApplication::instance()) Initialize();
+  if (mainForm_ && !terminated_) {
+    running_ = true;
+    mainForm_->Show();
+    if (!terminated_) QApplication::exec();
+    running_ = false;
+  }
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  if (running_) QCoreApplication::exit(0);
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+// ---- TScreen -----------------------------------------------------------------------
+
+int TScreen::PixelsPerInch() const {
+  if (ppi_ > 0) return ppi_;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      return std::max(1, static_cast<int>(std::lrint(screen->logicalDotsPerInch())));
+  return 96;
+}
+
+void TScreen::SetPixelsPerInch(int ppi) {
+  ppi_ = ppi;
+  SetFontPixelsPerInch(PixelsPerInch());
+}
+
+int TScreen::Width() const {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->geometry().width();
+  return 0;
+}
+
+int TScreen::Height() const {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->geometry().height();
+  return 0;
+}
+
+// ---- registration --------------------------------------------------------------------
+
+void RegisterFormClasses() { RegisterClass(TForm::StaticClass()); }
+
+}  // namespace qtk

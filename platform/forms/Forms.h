@@ -1,0 +1,163 @@
+#pragma once
+// The application object, forms (top-level windows) and the screen.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Classes.h"
+#include "Controls.h"
+#include "TypInfo.h"
+
+class QApplication;
+
+namespace qtk {
+
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum class TPosition {
+  poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+  poMainFormCenter, poOwnerFormCenter
+};
+const TEnumInfo& FormBorderStyleInfo();
+const TEnumInfo& PositionInfo();
+
+// A top-level window. Its stored Left, Top, Width and Height are the outer rectangle of
+// the window as designed, frame included: a frame of 4 pixels on each side and a caption
+// of 24, so the client area (the Qt widget) is Width - 8 by Height - 32. A form without a
+// border has no frame.
+class TForm : public TWinControl {
+  QTK_CLASS_INFO();
+
+ public:
+  static constexpr int kFrameWidth = 4;
+  static constexpr int kCaptionHeight = 24;
+
+  // A new form is hidden; it has its window from the start.
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  TRect ClientRect() const override;
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle style);
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition position) { position_ = position; }
+  // The screen resolution and the form font's text height the form was designed with.
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  void SetPixelsPerInch(int ppi) { pixelsPerInch_ = ppi; }
+  // As stored; a form that was not read measures its font.
+  int TextHeight() const;
+  void SetTextHeight(int height) { textHeight_ = height; }
+
+  void Show();
+  void Hide();
+  // Closes the window (raising OnClose); closing the main form ends Application->Run.
+  void Close();
+
+  // Multiplies the position and size of every control on the form, the client size and
+  // the fonts that are not taken from a parent by m / d.
+  void ScaleBy(int m, int d);
+  // Called by the form reader once the stored properties are in place: adapts a form
+  // designed at another resolution to the screen's.
+  void ScaleToScreen();
+
+  TNotifyEvent OnCreate, OnDestroy, OnShow, OnHide, OnClose;
+
+ protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void InitWidget() override;
+  TRect WidgetBounds() const override;
+  TRect BoundsFromWidget(const TRect& widgetRect) const override;
+  void TextChanged() override;
+  void VisibleChanged() override;
+
+ private:
+  friend class TApplication;
+  friend class TFormWidget;
+  TPoint FrameSize() const;  // total frame width and height around the client area
+  void WidgetClosed();
+  void ApplyWindowState();
+  void ScaleChildren(TWinControl* parent, int m, int d);
+
+  TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+  TPosition position_ = TPosition::poDesigned;
+  int pixelsPerInch_;
+  int textHeight_ = 0;
+  bool closing_ = false;
+};
+
+// Wraps the QApplication: start-up, the forms of the program and the event loop.
+class TApplication : public TComponent {
+ public:
+  explicit TApplication(TComponent* owner);
+  ~TApplication() override;
+
+  // Creates the QApplication unless one exists (keeping argc/argv alive for it), sets the
+  // fonts' resolution to the screen's and the window icon to the resource "MAINICON".
+  void Initialize();
+  void Initialize(int& argc, char** argv);
+
+  // Creates a form of class T owned by the application and reads its form resource, named
+  // after the class in upper case ("TFORM1"); the first form created becomes the main
+  // form. `reference`, if given, points to the form while it is read.
+  template <class T>
+  T* CreateForm(T** reference = nullptr) {
+    T* form = new T(this);
+    if (reference) *reference = form;
+    try {
+      SetUpForm(form);
+    } catch (...) {
+      if (reference) *reference = nullptr;
+      throw;
+    }
+    return form;
+  }
+  // The same through the class registry.
+  TForm* CreateForm(const TClassInfo& cls, TForm** reference = nullptr);
+
+  // Shows the main form and runs the event loop until the main form is closed or
+  // Terminate is called; then frees the forms the application owns.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  // Handles the pending events and returns.
+  void ProcessMessages();
+  TForm* MainForm() const { return mainForm_; }
+
+ private:
+  friend class TForm;
+  void SetUpForm(TForm* form);
+  void FormDestroyed(TForm* form);
+
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+  bool running_ = false;
+  int argc_ = 1;
+  std::unique_ptr<QApplication> app_;
+};
+
+// The display the forms appear on.
+class TScreen {
+ public:
+  // The logical resolution of the primary screen (96 until a screen is known), unless a
+  // tool or test set one.
+  int PixelsPerInch() const;
+  // Overrides the resolution; fonts convert points with it from now on.
+  void SetPixelsPerInch(int ppi);
+  int Width() const;
+  int Height() const;
+
+ private:
+  int ppi_ = 0;  // 0: the screen's
+};
+
+// The program's application object and screen; they live until the process ends.
+extern TApplication* const Application;
+extern TScreen* const Screen;
+
+// Registers TForm and the platform's control classes for form files.
+void RegisterFormClasses();
+
+// The text height (cell height of "0") of `font` as the platform's font engine measures it.
+int FontTextHeight(const TFont& font);
+
+}  // namespace qtk

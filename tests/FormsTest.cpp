@@ -1,0 +1,150 @@
+// Forms and the application: creating a form from its resource, the window and its client
+// size, scaling to the screen's resolution, and the event loop ending with the main form.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <QWidget>
+
+#include "FormFixtures.h"
+#include "FormReader.h"
+#include "Numerics.h"
+
+namespace qtk::test {
+namespace {
+
+class FormsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterFixtures(); }
+  void SetUp() override {
+    Log().clear();
+    Screen->SetPixelsPerInch(120);
+  }
+  void TearDown() override {
+    while (Application->ComponentCount() > 0) delete Application->Components(Application->ComponentCount() - 1);
+    Screen->SetPixelsPerInch(0);
+  }
+};
+
+TEST_F(FormsTest, CreatesTheFormFromItsResourceByClassName) {
+  TTestForm* ref = nullptr;
+  TTestForm* form = Application->CreateForm(&ref);
+  EXPECT_EQ(ref, form);
+  EXPECT_EQ(Application->MainForm(), form);
+  EXPECT_EQ(form->Owner(), Application);
+  EXPECT_EQ(form->Name(), "TestForm");
+  EXPECT_EQ(form->Caption(), "Test form");
+  EXPECT_EQ(form->ComponentCount(), 3);
+  EXPECT_FALSE(form->Visible());
+
+  // A second form of the class is named beside the first; the main form stays the first.
+  TForm* second = nullptr;
+  Application->CreateForm(TTestForm::StaticClass(), &second);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->Name(), "TestForm_1");
+  EXPECT_EQ(Application->MainForm(), form);
+
+  delete form;
+  EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST_F(FormsTest, MissingFormResource) {
+  TOtherForm* ref = nullptr;
+  try {
+    Application->CreateForm(&ref);
+    ADD_FAILURE() << "no error";
+  } catch (const EResNotFound& e) {
+    EXPECT_STREQ(e.what(), "Resource TOTHERFORM not found");
+  }
+  EXPECT_EQ(ref, nullptr);
+  EXPECT_EQ(Application->ComponentCount(), 0);
+  EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+// The stored size is the outer one: a frame of 4 pixels each side and a 24-pixel caption.
+TEST_F(FormsTest, ShowsAWindowWithTheClientArea) {
+  TTestForm* form = Application->CreateForm<TTestForm>();
+  form->Show();
+  Application->ProcessMessages();
+  QWidget* w = form->Widget();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->isWindow());
+  EXPECT_EQ(w->size(), QSize(429, 291));
+  EXPECT_EQ(form->ClientWidth(), 429);
+  EXPECT_EQ(form->ClientHeight(), 291);
+  EXPECT_EQ(w->windowTitle(), "Test form");
+  EXPECT_EQ(form->BoundsRect(), Bounds(100, 50, 437, 323));
+
+  form->SetClientWidth(300);
+  EXPECT_EQ(form->Width(), 308);
+  EXPECT_EQ(w->width(), 300);
+  form->Close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_FALSE(form->Visible());
+}
+
+// Designed at 120 pixels per inch: shown at 120 nothing moves; elsewhere the form font
+// follows the resolution and positions, sizes and own fonts follow the form font's text
+// height as this font engine measures it.
+TEST_F(FormsTest, ScalesToTheScreenResolution) {
+  for (const int ppi : {120, 96, 144}) {
+    SCOPED_TRACE(ppi);
+    Screen->SetPixelsPerInch(ppi);
+    TTestForm* form = Application->CreateForm<TTestForm>();
+    auto* own = static_cast<TControl*>(form->FindComponent("Own"));
+    auto* shared = static_cast<TControl*>(form->FindComponent("Shared"));
+
+    TFont designed;
+    designed.SetName("MS Sans Serif");
+    designed.SetHeight(-13);
+    TFont scaled;
+    scaled.Assign(&designed);
+    scaled.SetHeight(MulDiv(-13, ppi, 120));
+    const int m = FontTextHeight(scaled), d = FontTextHeight(designed);
+    if (ppi == 120) {
+      ASSERT_EQ(m, d);
+    } else {
+      ASSERT_NE(m, d) << "the font engine should give another text height";
+    }
+    auto edges = [&](int left, int top, int width, int height) {
+      const int l = MulDiv(left, m, d), t = MulDiv(top, m, d);
+      return Rect(l, t, MulDiv(left + width, m, d), MulDiv(top + height, m, d));
+    };
+
+    EXPECT_EQ(form->Font()->Height(), MulDiv(-13, ppi, 120));
+    EXPECT_EQ(own->BoundsRect(), edges(8, 32, 249, 113));
+    EXPECT_EQ(shared->BoundsRect(), edges(272, 172, 145, 25));
+    EXPECT_EQ(own->Font()->Height(), MulDiv(-18, m, d));
+    EXPECT_EQ(shared->Font()->Height(), form->Font()->Height());
+    EXPECT_EQ(form->ClientWidth(), MulDiv(429, m, d));
+    EXPECT_EQ(form->ClientHeight(), MulDiv(291, m, d));
+    EXPECT_EQ(form->Left(), 100);
+    EXPECT_EQ(form->PixelsPerInch(), ppi);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Loaded Own", "Loaded Shared", "Loaded G", "Loaded TestForm"}));
+    Log().clear();
+    delete form;
+  }
+}
+
+TEST_F(FormsTest, RunEndsWhenTheMainFormCloses) {
+  TTestForm* form = Application->CreateForm<TTestForm>();
+  auto* other = new TTestForm(Application);
+  bool closed = false;
+  bool shown = false;
+  form->OnClose = TNotifyEvent([&](TObject*) { closed = true; });
+  form->OnShow = TNotifyEvent([&](TObject*) { shown = true; });
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(form->Widget()->isVisible());
+    form->Close();
+  });
+  Application->Run();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(closed);
+  // Run frees the forms the application owns.
+  EXPECT_EQ(Application->ComponentCount(), 0);
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  (void)other;
+}
+
+}  // namespace
+}  // namespace qtk::test
