@@ -469,6 +469,11 @@ QWidget* TScrollBar::CreateWidget(QWidget* parentWidget) {
   return bar;
 }
 
+void TScrollBar::InitWidget() {
+  TWinControl::InitWidget();
+  SyncWidget();
+}
+
 void TScrollBar::SyncWidget() {
   auto* bar = static_cast<QScrollBar*>(Widget());
   if (!bar) return;
@@ -770,6 +775,14 @@ QWidget* TCustomComboBox::CreateWidget(QWidget* parentWidget) {
     });
   }
   return combo;
+}
+
+void TCustomComboBox::InitWidget() {
+  TWinControl::InitWidget();
+  QPalette palette = Combo()->palette();
+  palette.setColor(QPalette::Base, ToQColor(Color()));
+  Combo()->setPalette(palette);
+  SyncWidget();
 }
 
 void TCustomComboBox::ColorChanged() {

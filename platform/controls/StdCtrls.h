@@ -165,6 +165,7 @@ class TScrollBar : public TWinControl {
  protected:
   virtual void Change();
   QWidget* CreateWidget(QWidget* parentWidget) override;
+  void InitWidget() override;
 
  private:
   int MaxPosition() const;
@@ -255,6 +256,7 @@ class TCustomComboBox : public TWinControl {
 
  protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
+  void InitWidget() override;
   void ColorChanged() override;
   bool OwnerDrawn() const;
 
