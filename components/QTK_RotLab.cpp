@@ -42,45 +42,39 @@ std::optional<TPoint> RotLabTextOrigin(int textAngle, TAlignment alignment, TPoi
 }
 
 const TClassInfo& TRotLab::StaticClass() {
+  using C = TRotLab;
   auto always = [](const TPersistent&) { return true; };
   static const TClassInfo info(
       "TRotLab", &TCustomLabel::StaticClass(),
       {
-          EnumProp<TControl>("Align", AlignInfo(), &TControl::Align, &TControl::SetAlign)
-              .WithDefault(std::int64_t{0}),
-          EnumProp<TRotLab>("Alignment", AlignmentInfo(), &TRotLab::Alignment, &TRotLab::SetAlignment),
-          SetProp<TControl>("Anchors", AnchorKindInfo(), &TControl::Anchors, &TControl::SetAnchors)
-              .WithDefault(static_cast<std::int64_t>(TAnchors{TAnchorKind::akLeft, TAnchorKind::akTop}.Bits())),
-          BoolProp<TRotLab>("AntiAlias", &TRotLab::AntiAlias, &TRotLab::SetAntiAlias).StoredIf(always),
-          BoolProp<TRotLab>("AutoCenter", &TRotLab::AutoCenter, &TRotLab::SetAutoCenter).StoredIf(always),
-          StringProp<TControl>("Caption", &TControl::Caption, &TControl::SetCaption).WithDefault(std::string()),
-          ColorProp<TRotLab>("Color", &TRotLab::Color, &TRotLab::SetColor)
+          ControlProp("Align"),
+          EnumProp<C>("Alignment", AlignmentInfo(), &C::Alignment, &C::SetAlignment).StoredIf(always),
+          ControlProp("Anchors"),
+          BoolProp<C>("AntiAlias", &C::AntiAlias, &C::SetAntiAlias).StoredIf(always),
+          BoolProp<C>("AutoCenter", &C::AutoCenter, &C::SetAutoCenter).StoredIf(always),
+          ControlProp("Caption"),
+          ColorProp<C>("Color", &C::Color, &C::SetColor)
               .StoredIf([](const TPersistent& p) { return !As<TControl>(p).ParentColor(); }),
-          BoolProp<TControl>("Enabled", &TControl::Enabled, &TControl::SetEnabled).WithDefault(std::int64_t{1}),
-          ObjectProp<TControl>("Font", &TControl::Font)
-              .StoredIf([](const TPersistent& p) { return !As<TControl>(p).ParentFont(); }),
-          EnumProp<TRotLab>("FrameStyle", FrameStyleInfo(), &TRotLab::FrameStyle, &TRotLab::SetFrameStyle),
-          BoolProp<TControl>("ParentColor", &TControl::ParentColor, &TControl::SetParentColor)
-              .WithDefault(std::int64_t{1}),
-          BoolProp<TControl>("ParentFont", &TControl::ParentFont, &TControl::SetParentFont)
-              .WithDefault(std::int64_t{1}),
-          BoolProp<TControl>("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint)
-              .WithDefault(std::int64_t{1}),
-          IntProp<TRotLab>("PosX", &TRotLab::PosX, &TRotLab::SetPosX),
-          IntProp<TRotLab>("PosY", &TRotLab::PosY, &TRotLab::SetPosY),
-          BoolProp<TControl>("ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
-              .WithDefault(std::int64_t{0}),
-          IntProp<TRotLab>("TextAngle", &TRotLab::TextAngle, &TRotLab::SetTextAngle),
-          BoolProp<TRotLab>("Transparent", &TRotLab::Transparent, &TRotLab::SetTransparent)
-              .StoredIf([](const TPersistent& p) { return As<TRotLab>(p).TransparentSet(); }),
-          BoolProp<TControl>("Visible", &TControl::Visible, &TControl::SetVisible).WithDefault(std::int64_t{1}),
-          EventProp("OnClick", &TRotLab::OnClick),
-          EventProp("OnDblClick", &TRotLab::OnDblClick),
-          EventProp("OnMouseDown", &TRotLab::OnMouseDown),
-          EventProp("OnMouseMove", &TRotLab::OnMouseMove),
-          EventProp("OnMouseUp", &TRotLab::OnMouseUp),
-          EventProp("OnMouseEnter", &TRotLab::OnMouseEnter),
-          EventProp("OnMouseLeave", &TRotLab::OnMouseLeave),
+          ControlProp("Enabled"),
+          ControlProp("Font"),
+          EnumProp<C>("FrameStyle", FrameStyleInfo(), &C::FrameStyle, &C::SetFrameStyle).StoredIf(always),
+          ControlProp("ParentColor"),
+          ControlProp("ParentFont"),
+          ControlProp("ParentShowHint"),
+          IntProp<C>("PosX", &C::PosX, &C::SetPosX).StoredIf(always),
+          IntProp<C>("PosY", &C::PosY, &C::SetPosY).StoredIf(always),
+          ControlProp("ShowHint"),
+          IntProp<C>("TextAngle", &C::TextAngle, &C::SetTextAngle).StoredIf(always),
+          BoolProp<C>("Transparent", &C::Transparent, &C::SetTransparent)
+              .StoredIf([](const TPersistent& p) { return As<C>(p).TransparentSet(); }),
+          ControlProp("Visible"),
+          ControlProp("OnClick"),
+          ControlProp("OnDblClick"),
+          ControlProp("OnMouseDown"),
+          ControlProp("OnMouseMove"),
+          ControlProp("OnMouseUp"),
+          ControlProp("OnMouseEnter"),
+          ControlProp("OnMouseLeave"),
       },
       ComponentFactory<TRotLab>());
   return info;
