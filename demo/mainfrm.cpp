@@ -69,6 +69,7 @@ void TForm1::MyRotLabMouseMove(TObject*, TShiftState shift, int x, int y) {
 }
 
 void RegisterDemoClasses() {
+  RegisterFormClasses();
   RegisterClass(TRotLab::StaticClass());
   RegisterClass(TForm1::StaticClass());
 }

@@ -148,6 +148,6 @@ object Form1: TForm1
     Font.Style = []
     MinFontSize = 0
     MaxFontSize = 0
-    Options = [fdEffects, fdScreenFonts]
+    Options = [fdEffects]
   end
 end
