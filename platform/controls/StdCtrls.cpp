@@ -651,7 +651,8 @@ void TCustomComboBox::ItemsChanged() {
 void TCustomComboBox::SetItemIndex(int index) {
   if (!Loading() && (index < -1 || index >= items_->Count())) index = -1;
   itemIndex_ = index;
-  if (itemIndex_ >= 0) text_ = items_->Strings(itemIndex_);
+  // While loading the index may wait for its items.
+  if (itemIndex_ >= 0 && itemIndex_ < items_->Count()) text_ = items_->Strings(itemIndex_);
   SyncWidget();
 }
 
