@@ -6,6 +6,7 @@
 #include "FormFixtures.h"
 #include "FormReader.h"
 #include "FormWriter.h"
+#include "StdCtrls.h"
 
 namespace qtk::test {
 namespace {
@@ -139,6 +140,19 @@ end
 )";
   ReadComponentText(form_.get(), file, "ROUNDTRIP");
   EXPECT_EQ(WriteComponentText(form_.get()), file);
+}
+
+// Plain labels and the standard controls, with own fonts, item lists, sets and events.
+TEST_F(FormWriterTest, RoundTripOfStandardControls) {
+  Log().clear();
+  ReadComponentResource(form_.get(), "CONTROLS");
+  EXPECT_EQ(Log(), std::vector<std::string>{"Loaded Controls"}) << "no handler runs while loading";
+  const auto* combo = dynamic_cast<TComboBox*>(form_->FindComponent("ComboBox1"));
+  const auto* bar = dynamic_cast<TScrollBar*>(form_->FindComponent("SBarAngle"));
+  ASSERT_TRUE(combo && bar);
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  EXPECT_EQ(bar->Position(), 25);
+  EXPECT_EQ(WriteComponentText(form_.get()), *FindResourceData("CONTROLS"));
 }
 
 }  // namespace

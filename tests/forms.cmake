@@ -4,7 +4,7 @@ set(QTK_FORMS_TESTS ${CMAKE_CURRENT_LIST_DIR})
 add_library(qtk_form_fixtures STATIC ${QTK_FORMS_TESTS}/FormFixtures.cpp)
 target_link_libraries(qtk_form_fixtures PUBLIC qtk_forms)
 
-set(QTK_FORM_TEST_DATA ${QTK_FORMS_TESTS}/data/TTESTFORM)
+set(QTK_FORM_TEST_DATA ${QTK_FORMS_TESTS}/data/TTESTFORM ${QTK_FORMS_TESTS}/data/CONTROLS)
 
 foreach(t FormReaderTest FormWriterTest FormsTest)
   qtk_add_test(${t} SOURCES ${QTK_FORMS_TESTS}/${t}.cpp LIBS qtk_form_fixtures)

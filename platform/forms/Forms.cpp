@@ -12,6 +12,7 @@
 #include "Canvas.h"
 #include "FormReader.h"
 #include "Numerics.h"
+#include "StdCtrls.h"
 #include "SurfaceWidget.h"
 
 namespace qtk {
@@ -22,7 +23,7 @@ namespace qtk {
 class TFormWidget : public TSurfaceWidget {
  public:
   TFormWidget(TForm* form, QWidget* parent) : TSurfaceWidget(form, parent), form_(form) {}
-  void Detach() { form_ = nullptr; }
+  void ForgetForm() { form_ = nullptr; }
 
  protected:
   void closeEvent(QCloseEvent* event) override {
@@ -81,7 +82,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner), pixelsPerInch_(Screen->Pix
 }
 
 TForm::~TForm() {
-  if (auto* w = dynamic_cast<TFormWidget*>(Widget())) w->Detach();
+  if (auto* w = dynamic_cast<TFormWidget*>(Widget())) w->ForgetForm();
   Application->FormDestroyed(this);
 }
 
@@ -356,6 +357,9 @@ int TScreen::Height() const {
 
 // ---- registration --------------------------------------------------------------------
 
-void RegisterFormClasses() { RegisterClass(TForm::StaticClass()); }
+void RegisterFormClasses() {
+  RegisterStdControls();
+  RegisterClass(TForm::StaticClass());
+}
 
 }  // namespace qtk
