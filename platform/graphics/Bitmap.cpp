@@ -298,7 +298,7 @@ void TBitmap::SetSize(int width, int height) {
 void TBitmap::Reallocate(int width, int height) {
   TPixel* pixels = NewBuffer(width, height);
   const int keepW = std::min(width, width_), keepH = std::min(height, height_);
-  for (int y = 0; y < height; ++y) {
+  for (int y = 0; pixels && y < height; ++y) {
     TPixel* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     const int kept = y < keepH ? keepW : 0;
     if (kept) std::memcpy(row, ScanLine(y), static_cast<std::size_t>(kept) * sizeof(TPixel));

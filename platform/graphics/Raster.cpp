@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Canvas.h"
@@ -369,10 +370,21 @@ void StretchCopy(const TSurface& dest, const TRect& destRect, const TSurface& so
   if (c.IsEmpty() || sr.IsEmpty() || source.Width <= 0 || source.Height <= 0) return;
   const bool mirrorX = (destRect.Right < destRect.Left) != (srcRect.Right < srcRect.Left);
   const bool mirrorY = (destRect.Bottom < destRect.Top) != (srcRect.Bottom < srcRect.Top);
-  const auto cols = AxisMap(d.Left, d.Width(), sr.Left, sr.Width(), mirrorX, c.Left, c.Right, source.Origin.X,
-                            source.Width);
   const auto rows = AxisMap(d.Top, d.Height(), sr.Top, sr.Height(), mirrorY, c.Top, c.Bottom, source.Origin.Y,
                             source.Height);
+  // Unstretched rows copy runs; stretched ones go through a column map.
+  const bool direct = !mirrorX && d.Width() == sr.Width();
+  std::vector<std::int64_t> cols;
+  int x0 = c.Left, x1 = c.Right;
+  std::int64_t shift = 0;  // source bitmap x of destination x, when direct
+  if (direct) {
+    shift = std::int64_t{sr.Left} - d.Left + source.Origin.X;
+    x0 = static_cast<int>(std::max<std::int64_t>(x0, -shift));
+    x1 = static_cast<int>(std::min<std::int64_t>(x1, source.Width - shift));
+    if (x0 >= x1) return;
+  } else {
+    cols = AxisMap(d.Left, d.Width(), sr.Left, sr.Width(), mirrorX, c.Left, c.Right, source.Origin.X, source.Width);
+  }
 
   // Copying within one bitmap reads from a snapshot, so overlapping areas copy as a whole.
   std::vector<TPixel> snapshot;
@@ -382,22 +394,32 @@ void StretchCopy(const TSurface& dest, const TRect& destRect, const TSurface& so
     src = snapshot.data();
   }
   const unsigned table = (rop >> 16) & 0xFF;
+  auto combine = [&](TPixel& out, TPixel in) {
+    switch (table) {
+      case 0xCC: out = in; break;
+      case 0x88: out &= in; break;
+      case 0xEE: out |= in; break;
+      case 0x66: out = kOpaque | (out ^ in); break;
+      default: out = ApplyRop3(rop, pattern, in, out); break;
+    }
+  };
   for (int y = c.Top; y < c.Bottom; ++y) {
     const std::int64_t sy = rows[static_cast<std::size_t>(y - c.Top)];
     if (sy < 0) continue;
     const TPixel* srow = src + sy * source.Stride;
-    TPixel* drow = dest.At(c.Left, y);
-    for (int x = c.Left; x < c.Right; ++x, ++drow) {
-      const std::int64_t sx = cols[static_cast<std::size_t>(x - c.Left)];
-      if (sx < 0) continue;
-      const TPixel s = srow[sx];
-      switch (table) {
-        case 0xCC: *drow = s; break;
-        case 0x88: *drow &= s; break;
-        case 0xEE: *drow |= s; break;
-        case 0x66: *drow = kOpaque | (*drow ^ s); break;
-        default: *drow = ApplyRop3(rop, pattern, s, *drow); break;
-      }
+    TPixel* drow = dest.At(x0, y);
+    if (direct) {
+      const TPixel* in = srow + (x0 + shift);
+      const auto n = static_cast<std::size_t>(x1 - x0);
+      if (table == 0xCC)
+        std::memcpy(drow, in, n * sizeof(TPixel));
+      else
+        for (std::size_t i = 0; i < n; ++i) combine(drow[i], in[i]);
+      continue;
+    }
+    for (int x = x0; x < x1; ++x, ++drow) {
+      const std::int64_t sx = cols[static_cast<std::size_t>(x - x0)];
+      if (sx >= 0) combine(*drow, srow[sx]);
     }
   }
 }
