@@ -1,12 +1,14 @@
-// Rotated text on a full-HD bitmap. Machines are noisy, so each figure that matters is
-// the `ratio` counter: the time of one call divided by the time of clearing the same
-// bitmap with memset, both measured in this run.
+// Text on a full-HD bitmap. Machines are noisy, so each figure that matters is the `ratio`
+// counter: the thread CPU time of one call divided by that of one memset of the same
+// bitmap's pixel buffer (the fastest of a few batches), measured in this run just before
+// the call's benchmark.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "Bitmap.h"
 #include "Canvas.h"
@@ -16,21 +18,39 @@ namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
 
+// CPU time of this thread: other processes on a shared machine do not count.
+double ThreadNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
 // Nanoseconds of one memset of the bitmap's pixels: the best of a few timed batches.
 double MemsetNanoseconds(TBitmap& bitmap) {
   const std::size_t bytes = std::size_t{kWidth} * kHeight * sizeof(TPixel);
-  double best = 1e300;
-  for (int batch = 0; batch < 5; ++batch) {
-    const auto start = std::chrono::steady_clock::now();
+  double fastest = 1e300;
+  for (int batch = 0; batch < 7; ++batch) {
     constexpr int kRounds = 20;
+    const double start = ThreadNanoseconds();
     for (int i = 0; i < kRounds; ++i) {
       std::memset(bitmap.ScanLine(0), i, bytes);
       benchmark::ClobberMemory();
     }
-    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count() / kRounds);
+    fastest = std::min(fastest, (ThreadNanoseconds() - start) / kRounds);
   }
-  return best;
+  return fastest;
+}
+
+// Times `step` over the benchmark's iterations and reports it against the memset.
+template <class Step>
+void Measure(benchmark::State& state, TBitmap& bitmap, Step step) {
+  const double baseline = MemsetNanoseconds(bitmap);
+  const double start = ThreadNanoseconds();
+  for (auto _ : state) {
+    step();
+    benchmark::ClobberMemory();
+  }
+  state.counters["ratio"] = (ThreadNanoseconds() - start) / static_cast<double>(state.iterations()) / baseline;
 }
 
 void BM_MemsetBaseline(benchmark::State& state) {
@@ -57,15 +77,7 @@ void BM_TextOut(benchmark::State& state) {
   record.lfEscapement = record.lfOrientation = static_cast<int>(state.range(0)) * 10;
   record.lfQuality = static_cast<std::uint8_t>(state.range(1));
   canvas->Font()->SetHandle(CreateFontIndirectA(record));
-  const double baseline = MemsetNanoseconds(bitmap);
-
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    canvas->TextOut(kWidth / 2, kHeight / 2, "Hello World!");
-    benchmark::ClobberMemory();
-  }
-  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-  state.counters["ratio"] = took.count() / static_cast<double>(state.iterations()) / baseline;
+  Measure(state, bitmap, [canvas] { canvas->TextOut(kWidth / 2, kHeight / 2, "Hello World!"); });
 }
 BENCHMARK(BM_TextOut)
     ->ArgNames({"degrees", "quality"})
@@ -73,17 +85,36 @@ BENCHMARK(BM_TextOut)
     ->Args({25, DEFAULT_QUALITY})
     ->Args({0, ANTIALIASED_QUALITY});
 
+// What a rotated label does on every paint: copy its font, make a rotated one from the
+// record, measure and draw.
+void BM_RotatedLabelText(benchmark::State& state) {
+  TBitmap bitmap(kWidth, kHeight);
+  TCanvas* canvas = bitmap.Canvas();
+  canvas->Brush()->SetStyle(TBrushStyle::bsClear);
+  TFont labelFont;
+  labelFont.SetName("Arial");
+  labelFont.SetHeight(-18);
+  int angle = 0;
+  Measure(state, bitmap, [&] {
+    canvas->Font()->Assign(&labelFont);
+    LOGFONTA record{};
+    GetObjectA(canvas->Font()->Handle(), sizeof record, &record);
+    record.lfEscapement = record.lfOrientation = (angle = (angle + 1) % 360) * 10;
+    record.lfQuality = ANTIALIASED_QUALITY;
+    canvas->Font()->SetHandle(CreateFontIndirectA(record));
+    const int w = canvas->TextWidth("Hello World!"), h = canvas->TextHeight("Hello World!");
+    canvas->TextOut(kWidth / 2 - w / 2, kHeight / 2 - h / 2, "Hello World!");
+  });
+}
+BENCHMARK(BM_RotatedLabelText);
+
 // Measuring alone, as layout code calls it for every text.
 void BM_TextWidth(benchmark::State& state) {
   TBitmap bitmap(kWidth, kHeight);
   TCanvas* canvas = bitmap.Canvas();
   canvas->Font()->SetName("Arial");
   canvas->Font()->SetHeight(-18);
-  const double baseline = MemsetNanoseconds(bitmap);
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(canvas->TextWidth("Hello World!"));
-  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-  state.counters["ratio"] = took.count() / static_cast<double>(state.iterations()) / baseline;
+  Measure(state, bitmap, [canvas] { benchmark::DoNotOptimize(canvas->TextWidth("Hello World!")); });
 }
 BENCHMARK(BM_TextWidth);
 

@@ -30,8 +30,9 @@ class TCanvasAccess {
 namespace {
 
 // Building a QFont resolves the face through fontconfig; consecutive texts mostly share
-// one record, so the last one is kept.
-const QFont& FontFor(const LOGFONTA& record) {
+// one font, often turned to another angle, which the QFont does not carry.
+const QFont& FontFor(LOGFONTA record) {
+  record.lfEscapement = record.lfOrientation = 0;
   thread_local LOGFONTA last{};
   thread_local QFont font;
   thread_local bool valid = false;
