@@ -1,2 +1,4 @@
 # Tests of the components layer.
 qtk_add_test(GradientRendererTest SOURCES GradientRendererTest.cpp support/LiteralGradient.cpp LIBS qtk_components)
+qtk_add_test(QTK_qtkbaseTest SOURCES QTK_qtkbaseTest.cpp LIBS qtk_components)
+qtk_add_test(QTK_RotLabTest SOURCES QTK_RotLabTest.cpp LIBS qtk_components qtk_forms Qt6::Test)
