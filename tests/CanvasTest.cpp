@@ -283,6 +283,8 @@ TEST(CanvasTest, CopyRectStretchesMirrorsAndClips) {
       {"mirrored", Rect(4, 0, 0, 2), Rect(0, 0, 4, 2), Picture({"g#br....", "rr##....", "........", "........"})},
       {"upside down", Rect(0, 0, 4, 2), Rect(0, 2, 4, 0), Picture({"##rr....", "rb#g....", "........", "........"})},
       {"source partly outside", Rect(0, 0, 4, 2), Rect(2, -1, 6, 1), Picture({"........", "#g......", "........", "........"})},
+      {"source left of the bitmap", Rect(0, 0, 4, 2), Rect(-2, 0, 2, 2), Picture({"..rb....", "..##....", "........", "........"})},
+      {"stretched, source partly outside", Rect(0, 0, 8, 1), Rect(-2, 0, 2, 1), Picture({"....rrbb", "........", "........", "........"})},
       {"destination partly outside", Rect(6, 3, 10, 5), Rect(0, 0, 4, 2), Picture({"........", "........", "........", "......rb"})},
   };
   for (const Case& t : cases) {
