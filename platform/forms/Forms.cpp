@@ -272,6 +272,7 @@ void TApplication::Initialize(int& argc, char** argv) {
   // The main form alone decides when the program ends.
   QApplication::setQuitOnLastWindowClosed(false);
   SetFontPixelsPerInch(Screen->PixelsPerInch());
+  RegisterFormClasses();
   if (QFile::exists(":/res/MAINICON")) QApplication::setWindowIcon(QIcon(":/res/MAINICON"));
 }
 

@@ -92,7 +92,8 @@ class TApplication : public TComponent {
   ~TApplication() override;
 
   // Creates the QApplication unless one exists (keeping argc/argv alive for it), sets the
-  // fonts' resolution to the screen's and the window icon to the resource "MAINICON".
+  // fonts' resolution to the screen's, registers the platform's classes for form files and
+  // sets the window icon to the resource "MAINICON".
   void Initialize();
   void Initialize(int& argc, char** argv);
 
