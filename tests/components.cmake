@@ -2,3 +2,4 @@
 qtk_add_test(GradientRendererTest SOURCES GradientRendererTest.cpp support/LiteralGradient.cpp LIBS qtk_components)
 qtk_add_test(QTK_qtkbaseTest SOURCES QTK_qtkbaseTest.cpp LIBS qtk_components)
 qtk_add_test(QTK_RotLabTest SOURCES QTK_RotLabTest.cpp LIBS qtk_components qtk_forms Qt6::Test)
+qtk_add_test(mainfrmTest SOURCES mainfrmTest.cpp LIBS qtk_demo_form Qt6::Test)
