@@ -340,7 +340,17 @@ void TControl::Invalidate() {
 
 void TControl::Update() {
   TWinControl* w = IsWindowed() ? static_cast<TWinControl*>(this) : parent_;
-  if (w) w->PaintInvalid();
+  if (!w) return;
+  // A standard widget draws itself; only a surface has an invalid region to render.
+  if (w->widget_ && !dynamic_cast<TSurfaceWidget*>(w->widget_))
+    w->widget_->repaint();
+  else
+    w->PaintInvalid();
+}
+
+void TControl::Repaint() {
+  Invalidate();
+  Update();
 }
 
 void TControl::Dispatch(TMessage& message) { (void)message; }

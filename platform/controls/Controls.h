@@ -111,8 +111,10 @@ class TControl : public TComponent {
 
   // Schedules a repaint of the control's rectangle (through the parent's invalid region).
   virtual void Invalidate();
-  // Paints any pending invalid area of the parent now.
+  // Paints any pending invalid area of the parent now (a windowed control: its own).
   void Update();
+  // Invalidate, then Update: the control is drawn again at once, background first.
+  void Repaint();
 
   // Message dispatch: the default handles nothing and leaves Result at 0.
   virtual void Dispatch(TMessage& message);
