@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -82,12 +83,34 @@ TPoint FanPoint(int k, int n, int r, TPoint centre) {
 
 namespace {
 
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
+
 constexpr int kMaxSteps = 255;
 
 int ClampSteps(int n) { return std::clamp(n, 1, kMaxSteps); }
 
 // A pen colour as the canvas turns it into a pixel.
 TPixel PenPixel(TColor color) { return PixelOf(ColorToRGB(color)); }
+
+Int128 FloorDiv(Int128 a, Int128 b) {  // b > 0
+  Int128 q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  return q;
+}
+
+// Fills n pixels. Long runs double a filled prefix with memcpy, which the C library
+// vectorises whatever the compiler makes of a plain loop.
+inline void FillPixels(TPixel* p, std::ptrdiff_t n, TPixel color) {
+  const std::ptrdiff_t head = std::min<std::ptrdiff_t>(n, 16);
+  for (std::ptrdiff_t i = 0; i < head; ++i) p[i] = color;
+  if (n <= head) return;
+  for (std::ptrdiff_t done = head; done < n;) {
+    const std::ptrdiff_t k = std::min(done, n - done);
+    std::memcpy(p + done, p, static_cast<std::size_t>(k) * sizeof(TPixel));
+    done += k;
+  }
+}
 
 // The part of the picture that the image holds, addressed in picture coordinates.
 class TPictureArea {
@@ -103,7 +126,12 @@ class TPictureArea {
   const TSurface& Surface() const { return surface_; }
 
   // Fills x1 <= x < x2 of row y, cut to the clip.
-  void Span(int y, int x1, int x2, TPixel color) const { FillSpan(surface_, y, x1, x2, color, TPenMode::pmCopy); }
+  void Span(int y, std::int64_t x1, std::int64_t x2, TPixel color) const {
+    if (y < clip_.Top || y >= clip_.Bottom) return;
+    x1 = std::max<std::int64_t>(x1, clip_.Left);
+    x2 = std::min<std::int64_t>(x2, clip_.Right);
+    if (x1 < x2) FillPixels(Row(y) + (x1 - clip_.Left), x2 - x1, color);
+  }
   // The pixels of row y from the clip's left edge on; y must lie inside the clip.
   TPixel* Row(int y) const { return surface_.At(clip_.Left, y); }
   void CopyRow(int from, int to) const {
@@ -113,6 +141,21 @@ class TPictureArea {
  private:
   TSurface surface_;
   TRect clip_;
+};
+
+// The rows of a picture in turn, each clipped to the picture's part.
+class TRowPainter {
+ public:
+  TRowPainter(const TPictureArea& area, int y) : row_(area.Row(y)), left_(area.Clip().Left), right_(area.Clip().Right) {}
+  void Fill(std::int64_t x1, std::int64_t x2, TPixel color) const {
+    x1 = std::max(x1, left_);
+    x2 = std::min(x2, right_);
+    if (x1 < x2) FillPixels(row_ + (x1 - left_), x2 - x1, color);
+  }
+
+ private:
+  TPixel* row_;
+  std::int64_t left_, right_;
 };
 
 // Bands tile the picture; vertical bands make one row that every other row copies.
@@ -133,58 +176,109 @@ void RenderBands(const TPictureArea& area, const TColorRamp& ramp, int n, bool h
     for (int y = c.Top + 1; y < c.Bottom; ++y) area.CopyRow(c.Top, y);
 }
 
+// The rows of the ellipse inscribed in a box, by the rasteriser's rule: pixel (x, y)
+// lies inside when (2x - c)^2 * H^2 <= W^2 * (H^2 - v^2), with c = L + R - 1,
+// v = 2y + 1 - T - B and W, H the box size. The rightmost inside pixel moves little from
+// row to row, so it is followed rather than solved for. U holds W^2 * H^2 exactly.
+template <class U>
+class TEllipseRows {
+ public:
+  explicit TEllipseRows(const TRect& box)
+      : top_(std::min(box.Top, box.Bottom)), bottom_(std::max(box.Top, box.Bottom)),
+        c_(std::int64_t{box.Left} + box.Right - 1), w2_(Square(box.Width())), h2_(Square(box.Height())),
+        right_(static_cast<std::int64_t>(FloorDiv(c_, 2))) {}
+
+  // The inside pixels of row y as x1 <= x < x2; x1 >= x2 when there are none.
+  std::pair<std::int64_t, std::int64_t> At(int y) {
+    if (w2_ == 0 || y < top_ || y >= bottom_) return {0, 0};
+    const U q = w2_ * (h2_ - Square(2 * std::int64_t{y} + 1 - top_ - bottom_));
+    auto inside = [&](std::int64_t x) { return Square(2 * x - c_) * h2_ <= q; };
+    while (inside(right_ + 1)) ++right_;
+    while (2 * right_ - c_ > 0 && !inside(right_)) --right_;
+    return {c_ - right_, right_ + 1};
+  }
+
+ private:
+  static U Square(std::int64_t v) {
+    const auto a = static_cast<U>(v < 0 ? -v : v);
+    return a * a;
+  }
+
+  std::int64_t top_, bottom_, c_;
+  U w2_, h2_;
+  std::int64_t right_;  // 2 * right_ - c_ is -1 or 0 while the row is empty or one pixel wide
+};
+
 // Ellipses of one centre are nested, so each pixel takes the colour of the smallest one
-// that covers it: per row, the inner span and then the rings outside it.
-void RenderEllipses(const TPictureArea& area, const TColorRamp& ramp, int n, TGradType type, int w, int h) {
+// that covers it: per row, the inner span and then the rings outside it. Rows mirrored
+// about the centre line are equal.
+template <class U>
+void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, TGradType type, int w, int h) {
   const TRect& c = area.Clip();
   const int cx = w / 2;
   const int cy = h / 2;
   const TPoint r0 = OutermostEllipseRadii(type, w, h);
-  std::array<TRect, kMaxSteps> boxes;
+  std::vector<TEllipseRows<U>> ellipses;
   std::array<TPixel, kMaxSteps> colors;
   for (int i = 0; i < n; ++i) {
     const int rx = StepRadius(i, r0.X, n);
     const int ry = StepRadius(i, r0.Y, n);
-    boxes[i] = Rect(cx - rx, cy - ry, cx + rx, cy + ry);
+    ellipses.emplace_back(Rect(cx - rx, cy - ry, cx + rx, cy + ry));
     colors[i] = PixelOf(StepColor(ramp, i, n));
   }
   const bool fit = type == TGradType::gtEllipticFit;
   const TPixel last = PixelOf(ramp.Last());
   for (int y = c.Top; y < c.Bottom; ++y) {
+    const int mirror = 2 * cy - 1 - y;
+    if (mirror >= c.Top && mirror < y) {
+      area.CopyRow(mirror, y);
+      continue;
+    }
+    const TRowPainter row(area, y);
     bool covered = false;
-    int left = 0, right = 0;
+    std::int64_t left = 0, right = 0;
     for (int i = 0; i < n; ++i) {
-      if (y < boxes[i].Top || y >= boxes[i].Bottom) continue;
-      const std::optional<TSpan> span = EllipseRowSpan(boxes[i], y);
-      if (!span || span->Left >= span->Right) continue;
+      const auto [x1, x2] = ellipses[i].At(y);
+      if (x1 >= x2) continue;
       if (!covered) {
-        area.Span(y, span->Left, span->Right, colors[i]);
-        left = span->Left;
-        right = span->Right;
+        row.Fill(x1, x2, colors[i]);
+        left = x1;
+        right = x2;
         covered = true;
         continue;
       }
-      if (span->Left < left) {
-        area.Span(y, span->Left, left, colors[i]);
-        left = span->Left;
+      if (x1 < left) {
+        row.Fill(x1, left, colors[i]);
+        left = x1;
       }
-      if (span->Right > right) {
-        area.Span(y, right, span->Right, colors[i]);
-        right = span->Right;
+      if (x2 > right) {
+        row.Fill(right, x2, colors[i]);
+        right = x2;
       }
     }
     if (!fit) continue;
     if (!covered) {
-      area.Span(y, 0, w, last);
+      row.Fill(0, w, last);
     } else {
-      area.Span(y, 0, left, last);
-      area.Span(y, right, w, last);
+      row.Fill(0, left, last);
+      row.Fill(right, w, last);
     }
   }
 }
 
+void RenderEllipses(const TPictureArea& area, const TColorRamp& ramp, int n, TGradType type, int w, int h) {
+  const TPoint r0 = OutermostEllipseRadii(type, w, h);
+  // Up to boxes of 2^15 pixels the products fit 64 bits.
+  if (std::max(r0.X, r0.Y) < (1 << 14))
+    RenderEllipseRows<std::uint64_t>(area, ramp, n, type, w, h);
+  else
+    RenderEllipseRows<UInt128>(area, ramp, n, type, w, h);
+}
+
 // Rectangle i covers |x - cx| <= rx(i), |y - cy| <= ry(i), so pixel (x, y) takes step
-// max(first step reaching x, first step reaching y); rows with the same first step match.
+// max(first step reaching x, first step reaching y). A row is thus its first step's
+// pattern, equal for rows mirrored about cy, and a row nearer the centre is the row above
+// it with the rings down to its own first step drawn over the middle.
 void RenderRects(const TPictureArea& area, const TColorRamp& ramp, int n, int w, int h) {
   const TRect& c = area.Clip();
   const int cx = w / 2;
@@ -196,48 +290,308 @@ void RenderRects(const TPictureArea& area, const TColorRamp& ramp, int n, int w,
     ry[i] = StepRadius(i, cy, n);
     colors[i] = PixelOf(StepColor(ramp, i, n));
   }
-  int builtRow = -1, builtStep = -1;
+  auto rings = [&](const TRowPainter& row, int first, int last) {
+    row.Fill(cx - rx[first], cx + rx[first] + 1, colors[first]);
+    for (int i = first + 1; i <= last; ++i) {
+      row.Fill(cx - rx[i], cx - rx[i - 1], colors[i]);
+      row.Fill(cx + rx[i - 1] + 1, cx + rx[i] + 1, colors[i]);
+    }
+  };
+  int builtRow = c.Top - 1, builtStep = -1;
   for (int y = c.Top; y < c.Bottom; ++y) {
     const int step = static_cast<int>(std::lower_bound(ry.begin(), ry.begin() + n, std::abs(y - cy)) - ry.begin());
     if (step == n) continue;
-    if (step == builtStep && builtRow == y - 1) {
+    const int mirror = 2 * cy - y;
+    const TRowPainter row(area, y);
+    if (mirror >= c.Top && mirror < y) {
+      area.CopyRow(mirror, y);
+    } else if (builtRow == y - 1 && step <= builtStep) {
       area.CopyRow(y - 1, y);
+      if (step < builtStep) rings(row, step, builtStep);
     } else {
-      area.Span(y, cx - rx[step], cx + rx[step] + 1, colors[step]);
-      for (int i = step + 1; i < n; ++i) {
-        area.Span(y, cx - rx[i], cx - rx[i - 1], colors[i]);
-        area.Span(y, cx + rx[i - 1] + 1, cx + rx[i] + 1, colors[i]);
-      }
-      builtStep = step;
+      rings(row, step, n - 1);
     }
     builtRow = y;
+    builtStep = step;
   }
 }
 
-// The fan is the triangles themselves, each drawn only within the clip.
+// floor(N / M) and ceil(N / M) for N = N0 + k * Step as k counts up (M > 0).
+class TDivStepper {
+ public:
+  void Start(Int128 n, std::int64_t step, std::int64_t m) {
+    m_ = m;
+    const Int128 q = FloorDiv(n, m);
+    q_ = static_cast<std::int64_t>(q);
+    r_ = static_cast<std::int64_t>(n - q * m);
+    const Int128 sq = FloorDiv(step, m);
+    stepQ_ = static_cast<std::int64_t>(sq);
+    stepR_ = static_cast<std::int64_t>(step - sq * m);
+  }
+  void Next() {
+    r_ += stepR_;
+    const std::int64_t carry = r_ >= m_;  // no branch: carries come at random
+    q_ += stepQ_ + carry;
+    r_ -= carry * m_;
+  }
+  std::int64_t Floor() const { return q_; }
+  std::int64_t Ceil() const { return q_ + (r_ != 0); }
+
+ private:
+  std::int64_t m_ = 1, q_ = 0, r_ = 0, stepQ_ = 0, stepR_ = 0;
+};
+
+constexpr std::int64_t kNoCrossing = std::numeric_limits<std::int64_t>::min();
+
+// Where a polygon edge enters the fill on each row it crosses, from a first row on: the
+// first pixel at or right of the crossing ceil(x0 + (y - y0) * dx / dy), the rasteriser's rule.
+class TEdgeCrossings {
+ public:
+  TEdgeCrossings(TPoint p, TPoint q, int firstRow) {
+    const TPoint lo = p.Y <= q.Y ? p : q, hi = p.Y <= q.Y ? q : p;
+    top_ = std::max(lo.Y, firstRow);
+    bottom_ = hi.Y;
+    if (top_ >= bottom_) return;
+    const std::int64_t d = std::int64_t{hi.Y} - lo.Y, dx = std::int64_t{hi.X} - lo.X;
+    x_.Start(Int128{lo.X} * d + (Int128{top_} - lo.Y) * dx, dx, d);
+  }
+  // Rows [Top, Bottom) that the edge crosses, from the first row on.
+  std::int64_t Top() const { return top_; }
+  std::int64_t Bottom() const { return bottom_; }
+  // The crossing on the next of those rows.
+  std::int64_t Next() {
+    const std::int64_t x = x_.Ceil();
+    x_.Next();
+    return x;
+  }
+
+ private:
+  std::int64_t top_ = 0, bottom_ = 0;
+  TDivStepper x_;
+};
+
+// The pixels of Line(from, to) on each row from a first row on, by the rasteriser's line
+// rule: step k of n along the major axis sets the minor coordinate to
+// b0 + floor((2 * db * k + n - 1) / 2n). A closed line also holds its end pixel (step n).
+class TLineRows {
+ public:
+  TLineRows(TPoint from, TPoint to, bool closed, int firstRow)
+      : x0_(from.X), dx_(std::int64_t{to.X} - from.X), dy_(std::int64_t{to.Y} - from.Y),
+        xMajor_(std::abs(dx_) >= std::abs(dy_)), n_(xMajor_ ? std::abs(dx_) : std::abs(dy_)),
+        count_(n_ + (closed ? 1 : 0)) {
+    if (count_ == 0) return;
+    std::int64_t last = from.Y;
+    if (n_ != 0 && xMajor_)
+      last = from.Y + static_cast<std::int64_t>(FloorDiv(2 * Int128{dy_} * (count_ - 1) + n_ - 1, 2 * Int128{n_}));
+    else if (n_ != 0)
+      last = from.Y + (dy_ > 0 ? count_ - 1 : 1 - count_);
+    top_ = std::max<std::int64_t>(std::min<std::int64_t>(from.Y, last), firstRow);
+    bottom_ = std::max<std::int64_t>(from.Y, last) + 1;
+    if (top_ >= bottom_ || n_ == 0) return;
+    const Int128 y = top_, twoN = 2 * Int128{n_};
+    if (!xMajor_) {
+      // One pixel per row, at k = |y - y0| steps along the line.
+      const Int128 k = dy_ > 0 ? y - from.Y : from.Y - y;
+      minor_.Start(2 * Int128{dx_} * k + n_ - 1, dy_ > 0 ? 2 * dx_ : -2 * dx_, 2 * n_);
+    } else if (dy_ > 0) {
+      // First step on row y: ceil((2n(y - y0) - n + 1) / 2dy); a row ends where the next starts.
+      minor_.Start(twoN * (y - from.Y) - n_ + 1, 2 * n_, 2 * dy_);
+      k_ = minor_.Ceil();
+      minor_.Next();
+    } else if (dy_ < 0) {
+      // First step on row y: floor((n - 1 - 2n(y - y0 + 1)) / 2|dy|) + 1; a row ends where the one above starts.
+      minor_.Start(n_ - 1 - twoN * (y - from.Y), -2 * n_, -2 * dy_);
+      k_ = minor_.Floor() + 1;
+      minor_.Next();
+    }
+  }
+
+  // Rows [Top, Bottom) that the line touches, from the first row on.
+  std::int64_t Top() const { return top_; }
+  std::int64_t Bottom() const { return bottom_; }
+  // The line's pixels x1 <= x < x2 on the next of those rows (none: x1 >= x2).
+  std::pair<std::int64_t, std::int64_t> Next() {
+    if (n_ == 0) return {x0_, x0_ + 1};
+    if (!xMajor_) {
+      const std::int64_t x = x0_ + minor_.Floor();
+      minor_.Next();
+      return {x, x + 1};
+    }
+    std::int64_t k1 = 0, k2 = count_;
+    if (dy_ > 0) {
+      k1 = k_;
+      k2 = k_ = minor_.Ceil();
+      minor_.Next();
+    } else if (dy_ < 0) {
+      k2 = k_;
+      k1 = k_ = minor_.Floor() + 1;
+      minor_.Next();
+    }
+    k1 = std::max<std::int64_t>(k1, 0);
+    k2 = std::min(k2, count_);
+    if (k1 >= k2) return {0, 0};
+    return dx_ > 0 ? std::pair{x0_ + k1, x0_ + k2} : std::pair{x0_ - k2 + 1, x0_ - k1 + 1};
+  }
+
+ private:
+  std::int64_t x0_, dx_, dy_;
+  bool xMajor_;
+  std::int64_t n_, count_;
+  std::int64_t top_ = 0, bottom_ = 0;
+  TDivStepper minor_;
+  std::int64_t k_ = 0;  // a step bounding the current row's steps
+};
+
+// Of a set of row ranges, those that hold the current row, for rows one after another.
+class TRowRanges {
+ public:
+  void Add(int id, std::int64_t top, std::int64_t bottom) {
+    if (top < bottom) pending_.push_back({top, bottom, id});
+  }
+  void Sort() {
+    std::sort(pending_.begin(), pending_.end(), [](const TRange& a, const TRange& b) { return a.Top > b.Top; });
+  }
+  // Calls hold(id) for each range holding row y and left(id) for each that ended before it.
+  template <class Hold, class Left>
+  void Row(std::int64_t y, Hold hold, Left left) {
+    while (!pending_.empty() && pending_.back().Top <= y) {
+      active_.push_back(pending_.back());
+      pending_.pop_back();
+    }
+    for (std::size_t a = 0; a < active_.size();) {
+      if (y >= active_[a].Bottom) {
+        left(active_[a].Id);
+        active_[a] = active_.back();
+        active_.pop_back();
+        continue;
+      }
+      hold(active_[a].Id);
+      ++a;
+    }
+  }
+
+ private:
+  struct TRange {
+    std::int64_t Top, Bottom;
+    int Id;
+  };
+  std::vector<TRange> pending_;  // by falling top, so the next to start is last
+  std::vector<TRange> active_;
+};
+
+// One half of the fan: radial edges k from the centre to the outer points and chords i
+// between neighbouring outer points, each followed once per row.
+class TFanHalf {
+ public:
+  TFanHalf(TPoint centre, const std::vector<TPoint>& outer, int firstRow)
+      : n_(static_cast<int>(outer.size()) - 1) {
+    for (int k = 0; k <= n_; ++k) {
+      edges_.emplace_back(centre, outer[k], firstRow);
+      lines_.emplace_back(centre, outer[k], true, firstRow);
+    }
+    for (int i = 0; i < n_; ++i) {
+      edges_.emplace_back(outer[i], outer[i + 1], firstRow);
+      lines_.emplace_back(outer[i], outer[i + 1], false, firstRow);
+    }
+    for (int e = 0; e < static_cast<int>(edges_.size()); ++e) {
+      edgeRows_.Add(e, edges_[e].Top(), edges_[e].Bottom());
+      lineRows_.Add(e, lines_[e].Top(), lines_[e].Bottom());
+    }
+    edgeRows_.Sort();
+    lineRows_.Sort();
+    x_.assign(edges_.size(), kNoCrossing);
+    runs_.assign(lines_.size(), {0, 0});
+  }
+
+  // Follows the edges and lines to row y; returns the steps whose triangles it touches.
+  std::pair<int, int> StartRow(int y) {
+    int first = n_, last = -1;
+    chords_ = false;
+    auto touch = [&](int e) {
+      chords_ = chords_ || e > n_;
+      const int step = e <= n_ ? e : e - n_ - 1;  // radial k borders steps k - 1 and k
+      first = std::min(first, e <= n_ ? std::max(step - 1, 0) : step);
+      last = std::max(last, std::min(step, n_ - 1));
+    };
+    edgeRows_.Row(
+        y, [&](int e) { x_[e] = edges_[e].Next(), touch(e); }, [&](int e) { x_[e] = kNoCrossing; });
+    lineRows_.Row(
+        y, [&](int e) { runs_[e] = lines_[e].Next(), touch(e); }, [&](int e) { runs_[e] = {0, 0}; });
+    return {first, last};
+  }
+
+  // Triangle i (centre, outer i, outer i + 1) on the row, as the alternate rule fills it.
+  void Fill(const TRowPainter& row, int i, TPixel color) const {
+    const std::int64_t a = x_[i], b = x_[i + 1], chord = chords_ ? x_[n_ + 1 + i] : kNoCrossing;
+    if (chord == kNoCrossing) {
+      if (a != kNoCrossing && b != kNoCrossing) row.Fill(std::min(a, b), std::max(a, b), color);
+      return;
+    }
+    std::array<std::int64_t, 3> xs;
+    int count = 0;
+    for (std::int64_t x : {a, chord, b})
+      if (x != kNoCrossing) xs[count++] = x;
+    for (int p = 1; p < count; ++p)
+      for (int q = p; q > 0 && xs[q] < xs[q - 1]; --q) std::swap(xs[q], xs[q - 1]);
+    if (count >= 2) row.Fill(xs[0], xs[1], color);
+  }
+  // The radial line to outer point k, both ends included.
+  void Radial(const TRowPainter& row, int k, TPixel color) const { row.Fill(runs_[k].first, runs_[k].second, color); }
+  // The chord from outer point i towards outer point i + 1.
+  void Chord(const TRowPainter& row, int i, TPixel color) const {
+    if (chords_) row.Fill(runs_[n_ + 1 + i].first, runs_[n_ + 1 + i].second, color);
+  }
+
+ private:
+  int n_;
+  std::vector<TEdgeCrossings> edges_;  // radial edges 0..n, then the chords
+  std::vector<TLineRows> lines_;       // likewise
+  TRowRanges edgeRows_, lineRows_;
+  std::vector<std::int64_t> x_;  // crossings on the current row
+  std::vector<std::pair<std::int64_t, std::int64_t>> runs_;
+  bool chords_ = false;  // whether a chord touches the current row
+};
+
+// The fan drawn row by row. Step i's triangles draw their fill and then their outline:
+// the radial line to outer point i, the chord, and the radial line to outer point i + 1,
+// which step i + 1 draws again over it. So drawing per row, in step order, each step's
+// fills, its radial lines (both ends included) and its chords gives the same pixels; the
+// last radial line keeps the last step's colour.
 void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, int h) {
   const TRect& c = area.Clip();
   const TPoint centre{w / 2, h / 2};
   const int r = FanRadius(w, h);
-  auto mirrored = [&](TPoint p) { return TPoint{centre.X - (p.X - centre.X), p.Y}; };
-  auto draw = [&](TPoint a, TPoint b, TPixel color) {
-    const TRect bounds{std::min({centre.X, a.X, b.X}), std::min({centre.Y, a.Y, b.Y}),
-                       std::max({centre.X, a.X, b.X}) + 1, std::max({centre.Y, a.Y, b.Y}) + 1};
-    if (bounds.Intersected(c).IsEmpty()) return;
-    const std::array<TPoint, 3> points{centre, a, b};
-    Polygon(area.Surface(), points, &color, TPenMode::pmCopy, &color);
-  };
-  TPoint from = FanPoint(0, n, r, centre);
-  for (int i = 0; i < n; ++i) {
-    const TPoint to = FanPoint(i + 1, n, r, centre);
-    const TPixel color = PixelOf(StepColor(ramp, i, n));
-    draw(from, to, color);
-    draw(mirrored(from), mirrored(to), color);
-    from = to;
+  std::vector<TPoint> right(n + 1), left(n + 1);
+  for (int k = 0; k <= n; ++k) {
+    right[k] = FanPoint(k, n, r, centre);
+    left[k] = {centre.X - (right[k].X - centre.X), right[k].Y};
+  }
+  std::array<TPixel, kMaxSteps> colors;
+  for (int i = 0; i < n; ++i) colors[i] = PixelOf(StepColor(ramp, i, n));
+  std::array<TFanHalf, 2> halves{TFanHalf(centre, right, c.Top), TFanHalf(centre, left, c.Top)};
+  for (int y = c.Top; y < c.Bottom; ++y) {
+    const TRowPainter row(area, y);
+    int first = n, last = -1;
+    for (TFanHalf& half : halves) {
+      const auto [a, b] = half.StartRow(y);
+      first = std::min(first, a);
+      last = std::max(last, b);
+    }
+    for (int i = first; i <= last; ++i) {
+      for (const TFanHalf& half : halves) half.Fill(row, i, colors[i]);
+      for (const TFanHalf& half : halves) {
+        half.Radial(row, i, colors[i]);
+        half.Chord(row, i, colors[i]);
+      }
+    }
+    if (last == n - 1)
+      for (const TFanHalf& half : halves) half.Radial(row, n, colors[n - 1]);
   }
 }
 
-// Each row is one graded or half colour, crossed by the graded even columns.
+// Each row is one graded or half colour, crossed by the graded even columns; rows of the
+// same colour are equal, so each graded colour's second row and the plain rows of either
+// half copy an earlier row.
 void RenderDiagGrid(const TPictureArea& area, const TColorRamp& ramp, int w, int h) {
   const TRect& c = area.Clip();
   const int m = h / 4;
@@ -247,14 +601,35 @@ void RenderDiagGrid(const TPictureArea& area, const TColorRamp& ramp, int w, int
   std::vector<TPixel> columns(static_cast<std::size_t>(c.Width()));
   for (int x = c.Left; x < c.Right; ++x)
     if (x % 2 == 0) columns[x - c.Left] = PixelOf(StepColor(ramp, x / 2, m2));
+  int firstRow = -1, lastRow = -1;  // a drawn row in the first or in the last colour
   for (int y = c.Top; y < c.Bottom; ++y) {
-    TPixel color = y < h / 2 ? first : last;
-    if (y % 2 == 0 && y <= 2 * m)
+    int* plain = nullptr;
+    int twin = -1;
+    TPixel color = 0;
+    if (y % 2 == 0 && y <= 2 * m) {
       color = PixelOf(StepColor(ramp, y / 2, m));
-    else if (y % 2 == 1 && y >= 2 * m - 1 && y <= 4 * m - 1)
-      color = PixelOf(StepColor(ramp, (y - (2 * m - 1)) / 2, m));
+    } else if (y % 2 == 1 && y >= 2 * m - 1 && y <= 4 * m - 1) {
+      twin = y - (2 * m - 1);  // the even row of the same step
+      color = PixelOf(StepColor(ramp, twin / 2, m));
+    } else {
+      plain = y < h / 2 ? &firstRow : &lastRow;
+      twin = *plain;
+      color = y < h / 2 ? first : last;
+    }
+    if (twin >= c.Top) {
+      area.CopyRow(twin, y);
+      continue;
+    }
+    if (plain) *plain = y;
     TPixel* row = area.Row(y);
-    for (int x = c.Left; x < c.Right; ++x) row[x - c.Left] = x % 2 == 0 ? columns[x - c.Left] : color;
+    int x = c.Left;
+    if (x % 2 == 1) row[x++ - c.Left] = color;
+    // An even and an odd pixel per store.
+    for (; x + 1 < c.Right; x += 2) {
+      const TPixel pair[2] = {columns[x - c.Left], color};
+      std::memcpy(row + (x - c.Left), pair, sizeof pair);
+    }
+    if (x < c.Right) row[x - c.Left] = columns[x - c.Left];
   }
 }
 
