@@ -85,7 +85,7 @@ void TProbe::Resize() {
 void TProbe::Loaded() {
   TGraphicControl::Loaded();
   ++LoadedCalls;
-  Log().push_back("Loaded " + Name());
+  Log().push_back("Loaded " + Name() + (Loading() ? " while loading" : ""));
 }
 
 const TClassInfo& TBox::StaticClass() {

@@ -246,6 +246,8 @@ class TFormReader {
       }
       c->SetLoading(false);
     };
+    // Reading is over: a component's Loaded may size and notify as in normal use.
+    root_->SetLoading(false);
     for (TComponent* c : created_) loaded(c);
     loaded(root_);
     if (first) std::rethrow_exception(first);

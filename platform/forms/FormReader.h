@@ -2,8 +2,9 @@
 // Reading form files into a root component (a form): components are created by class name
 // and owned by the root, controls are parented to the windowed control that encloses them,
 // stored properties are applied in file order, events are linked to the root's handlers by
-// method name once every property is in place, and each component gets Loaded afterwards
-// (the root last, so its Loaded sees a complete tree).
+// method name once every property is in place, and each component gets Loaded afterwards,
+// with reading over (the root no longer marked as loading), the root last so that its
+// Loaded sees a complete tree.
 //
 // Errors raise EReadError "SOURCE(line): Component.Property: what was expected, found what".
 // Components created by a failed read are freed again; the root keeps the properties that
