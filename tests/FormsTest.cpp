@@ -74,6 +74,7 @@ TEST_F(FormsTest, ShowsAWindowWithTheClientArea) {
   EXPECT_EQ(form->ClientHeight(), 291);
   EXPECT_EQ(w->windowTitle(), "Test form");
   EXPECT_EQ(form->BoundsRect(), Bounds(100, 50, 437, 323));
+  EXPECT_EQ(w->geometry().topLeft(), QPoint(104, 78));  // as designed: the client area inside the frame
 
   form->SetClientWidth(300);
   EXPECT_EQ(form->Width(), 308);
@@ -127,7 +128,8 @@ TEST_F(FormsTest, ScalesToTheScreenResolution) {
 }
 
 TEST_F(FormsTest, RunEndsWhenTheMainFormCloses) {
-  TTestForm* form = Application->CreateForm<TTestForm>();
+  // Not created through CreateForm: the first form the application owns is the main form.
+  auto* form = new TTestForm(Application);
   auto* other = new TTestForm(Application);
   bool closed = false;
   bool shown = false;
@@ -135,7 +137,9 @@ TEST_F(FormsTest, RunEndsWhenTheMainFormCloses) {
   form->OnShow = TNotifyEvent([&](TObject*) { shown = true; });
   QTimer::singleShot(0, [&] {
     EXPECT_TRUE(form->Widget()->isVisible());
-    form->Close();
+    other->Show();
+    other->Close();  // another form's closing leaves the loop running
+    QTimer::singleShot(0, [&] { form->Close(); });
   });
   Application->Run();
   EXPECT_TRUE(shown);
@@ -143,7 +147,6 @@ TEST_F(FormsTest, RunEndsWhenTheMainFormCloses) {
   // Run frees the forms the application owns.
   EXPECT_EQ(Application->ComponentCount(), 0);
   EXPECT_EQ(Application->MainForm(), nullptr);
-  (void)other;
 }
 
 }  // namespace

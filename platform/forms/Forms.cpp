@@ -313,6 +313,7 @@ void TApplication::FormDestroyed(TForm* form) {
 
 void TApplication::Run() {
   if (!QApplication::instance()) Initialize();
+  for (int i = 0; i < ComponentCount() && !mainForm_; ++i) mainForm_ = dynamic_cast<TForm*>(Components(i));
   if (mainForm_ && !terminated_) {
     running_ = true;
     mainForm_->Show();

@@ -115,8 +115,9 @@ class TApplication : public TComponent {
   // The same through the class registry.
   TForm* CreateForm(const TClassInfo& cls, TForm** reference = nullptr);
 
-  // Shows the main form and runs the event loop until the main form is closed or
-  // Terminate is called; then frees the forms the application owns.
+  // Shows the main form (without one, the first form the application owns becomes it)
+  // and runs the event loop until the main form is closed or Terminate is called; then
+  // frees the forms the application owns.
   void Run();
   void Terminate();
   bool Terminated() const { return terminated_; }
