@@ -211,7 +211,8 @@ class TParser {
         std::uint64_t code = 0;
         std::string written;
         if (!ReadDigits(code, written)) Fail("expected a character code after '#'");
-        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) Fail("character code #" + written + " is out of range");
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+          Fail("character code #" + written + " is out of range");
         AppendUtf8(tok_.Text, static_cast<std::uint32_t>(code));
       } else {
         break;

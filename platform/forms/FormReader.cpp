@@ -29,7 +29,9 @@ struct TProblem {
 
 [[noreturn]] void Problem(std::string reason, int line = 0) { throw TProblem{std::move(reason), line}; }
 
-std::string Expected(std::string_view what, const TFormValue& v) { return Fmt("expected %s, found %s", {what, v.Describe()}); }
+std::string Expected(std::string_view what, const TFormValue& v) {
+  return Fmt("expected %s, found %s", {what, v.Describe()});
+}
 
 std::string ObjectName(const TPersistent& obj) {
   if (const auto* c = dynamic_cast<const TComponent*>(&obj); c && !c->Name().empty()) return c->Name();
@@ -129,7 +131,8 @@ TPropValue Convert(const TPropInfo& prop, const TFormValue& v) {
 void BindEvent(TComponent* root, TPersistent& obj, const TPropInfo& prop, const TFormValue& v) {
   if (v.Kind != TFormValue::TKind::Identifier) Problem(Expected("a handler name", v));
   const TMethodTable* table = root ? root->MethodTable() : nullptr;
-  if (!table || !table->Contains(v.Text)) Problem(Fmt("%s has no handler %s", {root ? root->ClassName() : "the root", v.Text}));
+  if (!table || !table->Contains(v.Text))
+    Problem(Fmt("%s has no handler %s", {root ? root->ClassName() : "the root", v.Text}));
   if (!prop.Bind(obj, *table, v.Text))
     Problem(Fmt("handler %s of %s does not take the parameters of %s", {v.Text, root->ClassName(), prop.Name}));
 }
