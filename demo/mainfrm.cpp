@@ -30,6 +30,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
 
 void TForm1::Loaded() {
   TForm::Loaded();
+  GradFill1 = Field<TGradFill>(this, "GradFill1");
   MyRotLab = Field<TRotLab>(this, "MyRotLab");
   Label1 = Field<TLabel>(this, "Label1");
   Label2 = Field<TLabel>(this, "Label2");
@@ -69,7 +70,7 @@ void TForm1::MyRotLabMouseMove(TObject*, TShiftState shift, int x, int y) {
 }
 
 void RegisterDemoClasses() {
-  RegisterFormClasses();
+  RegisterGradFill();
   RegisterClass(TRotLab::StaticClass());
   RegisterClass(TForm1::StaticClass());
 }

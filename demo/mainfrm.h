@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "QTK_RotLab.h"
+#include "QTK_gradfl.h"
 #include "StdCtrls.h"
 
 namespace qtk {
@@ -17,6 +18,7 @@ class TForm1 : public TForm {
   const TMethodTable* MethodTable() const override { return &methods_; }
 
   // Components of the form file, linked by name once it is read.
+  TGradFill* GradFill1 = nullptr;
   TRotLab* MyRotLab = nullptr;
   TLabel* Label1 = nullptr;
   TLabel* Label2 = nullptr;

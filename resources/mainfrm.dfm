@@ -12,6 +12,20 @@ object Form1: TForm1
   Font.Style = []
   PixelsPerInch = 120
   TextHeight = 16
+  object GradFill1: TGradFill
+    Left = 0
+    Top = 0
+    Width = 429
+    Height = 291
+    ColorFlipped = False
+    ColorFirst = clCream
+    ColorLast = clSkyBlue
+    FrameStyle = fsNone
+    GridColor = clNavy
+    GridMode = gmNone
+    NrColors = 128
+    Align = alClient
+  end
   object MyRotLab: TRotLab
     Left = 8
     Top = 32
@@ -82,9 +96,7 @@ object Form1: TForm1
     Top = 176
     Width = 249
     Height = 20
-    LargeChange = 1
     Max = 360
-    PageSize = 0
     Position = 25
     TabOrder = 0
     OnChange = SBarAngleChange
@@ -104,8 +116,9 @@ object Form1: TForm1
     Width = 145
     Height = 24
     Style = csDropDownList
-    ItemHeight = 16
     ItemIndex = 0
+    TabOrder = 2
+    OnChange = ComboBox1Change
     Items.Strings = (
       'fsNone'
       'fsSimple'
@@ -113,8 +126,6 @@ object Form1: TForm1
       'fsRaised'
       'fsEmbossed'
       'fsEngraved')
-    TabOrder = 2
-    OnChange = ComboBox1Change
   end
   object CBoxAlignment: TComboBox
     Left = 8
@@ -122,14 +133,13 @@ object Form1: TForm1
     Width = 145
     Height = 24
     Style = csDropDownList
-    ItemHeight = 16
     ItemIndex = 2
+    TabOrder = 3
+    OnChange = CBoxAlignmentChange
     Items.Strings = (
       'Left Justified'
       'Right Justified'
       'Centered')
-    TabOrder = 3
-    OnChange = CBoxAlignmentChange
   end
   object EdCaption: TEdit
     Left = 8
@@ -146,8 +156,5 @@ object Form1: TForm1
     Font.Height = -13
     Font.Name = 'MS Sans Serif'
     Font.Style = []
-    MinFontSize = 0
-    MaxFontSize = 0
-    Options = [fdEffects]
   end
 end

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
@@ -16,6 +17,7 @@
 
 #include "DemoHost.h"
 #include "FormReader.h"
+#include "FormWriter.h"
 #include "PixelTestUtil.h"
 
 using namespace qtk;
@@ -187,6 +189,22 @@ TEST_F(DemoWindow, DraggingWithTheLeftButtonMovesTheAnchorAlsoOutsideTheLabel) {
   EXPECT_EQ(label->PosX(), 2 - label->Left());
 }
 
+TEST_F(DemoWindow, GradientCoversTheClientAreaAndFollowsResizes) {
+  EXPECT_EQ(form->GradFill1->BoundsRect(), Rect(0, 0, 429, 291));
+  host.FormWidget()->resize(600, 400);
+  Settle();
+  EXPECT_EQ(form->GradFill1->BoundsRect(), Rect(0, 0, 600, 400));
+  EXPECT_EQ(label->BoundsRect(), Rect(8, 32, 8 + 249, 32 + 113));
+  EXPECT_EQ((TPoint{label->PosX(), label->PosY()}), (TPoint{80, 40}));
+  const QImage shot = host.Grab();
+  ASSERT_EQ(shot.size(), QSize(600, 400));
+  // Cream at the top, sky blue towards the bottom, across the new width.
+  EXPECT_EQ(ColorOfPixel(shot.pixel(599, 0)), clCream);
+  const TColor bottom = ColorOfPixel(shot.pixel(599, 399));
+  EXPECT_LE(std::abs(int(GetRValue(bottom)) - int(GetRValue(clSkyBlue))), 2);
+  EXPECT_LE(std::abs(int(GetGValue(bottom)) - int(GetGValue(clSkyBlue))), 2);
+}
+
 // A TForm1 whose handlers count their calls while the real ones run.
 class TCountingForm : public TForm1 {
  public:
@@ -224,6 +242,35 @@ TEST(DemoForm, LoadsWithoutRunningAHandler) {
   form.SBarAngle->SetPosition(40);  // the handlers are linked: a change now reaches one
   EXPECT_EQ(form.calls, 1);
   EXPECT_EQ(form.MyRotLab->TextAngle(), 40);
+}
+
+TEST(DemoForm, WriterReproducesTheFormFile) {
+  int argc = 1;
+  char arg0[] = "test";
+  char* argv[] = {arg0, nullptr};
+  Application->Initialize(argc, argv);
+  RegisterDemoClasses();
+  TForm1 form(nullptr);
+  ReadComponentResource(&form, "TFORM1");
+  QFile file(":/res/TFORM1");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList stored = QString::fromUtf8(file.readAll()).split('\n');
+  const QStringList written = QString::fromStdString(WriteComponentText(&form)).split('\n');
+  ASSERT_EQ(written.size(), stored.size());
+  // Plain labels size themselves to their text in this machine's fonts: only their sizes
+  // may differ, by a few pixels.
+  QString object;
+  for (int i = 0; i < stored.size(); ++i) {
+    if (stored[i].trimmed().startsWith("object ")) object = stored[i].trimmed();
+    const bool labelSize = object.endsWith(": TLabel") && object != "object LblFeedback: TLabel" &&
+                           (stored[i].trimmed().startsWith("Width =") || stored[i].trimmed().startsWith("Height ="));
+    if (labelSize) {
+      EXPECT_NEAR(stored[i].section('=', 1).toInt(), written[i].section('=', 1).toInt(), 6) << object.toStdString();
+      EXPECT_EQ(stored[i].section('=', 0, 0), written[i].section('=', 0, 0));
+    } else {
+      EXPECT_EQ(stored[i].toStdString(), written[i].toStdString()) << "line " << i + 1;
+    }
+  }
 }
 
 }  // namespace
