@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "Numerics.h"
@@ -99,12 +100,26 @@ Int128 FloorDiv(Int128 a, Int128 b) {  // b > 0
   return q;
 }
 
-// Fills n pixels. Long runs double a filled prefix with memcpy, which the C library
-// vectorises whatever the compiler makes of a plain loop.
+// Four pixels, stored at once (a GCC and Clang vector extension).
+typedef TPixel TPixel4 __attribute__((vector_size(16)));
+
+// Fills n >= 1 pixels: short runs by four-pixel stores, the last one overlapping; long runs by
+// doubling a filled prefix with memcpy, which the C library vectorises whatever the
+// compiler makes of a plain loop.
 inline void FillPixels(TPixel* p, std::ptrdiff_t n, TPixel color) {
-  const std::ptrdiff_t head = std::min<std::ptrdiff_t>(n, 16);
-  for (std::ptrdiff_t i = 0; i < head; ++i) p[i] = color;
-  if (n <= head) return;
+  if (n <= 4) {
+    // Up to four pixels without a loop; the run's lengths vary too much to predict.
+    const std::ptrdiff_t last = n - 1;
+    p[0] = color;
+    p[std::min<std::ptrdiff_t>(1, last)] = color;
+    p[std::min<std::ptrdiff_t>(2, last)] = color;
+    p[last] = color;
+    return;
+  }
+  const TPixel4 four = {color, color, color, color};
+  const std::ptrdiff_t head = std::min<std::ptrdiff_t>(n, 32);
+  for (std::ptrdiff_t i = 0; i + 4 < head; i += 4) std::memcpy(p + i, &four, sizeof four);
+  std::memcpy(p + head - 4, &four, sizeof four);
   for (std::ptrdiff_t done = head; done < n;) {
     const std::ptrdiff_t k = std::min(done, n - done);
     std::memcpy(p + done, p, static_cast<std::size_t>(k) * sizeof(TPixel));
@@ -228,6 +243,8 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
   }
   const bool fit = type == TGradType::gtEllipticFit;
   const TPixel last = PixelOf(ramp.Last());
+  // Spans of the row above; above the centre each row's spans hold the row above's.
+  std::vector<std::pair<std::int64_t, std::int64_t>> above(static_cast<std::size_t>(n));
   for (int y = c.Top; y < c.Bottom; ++y) {
     const int mirror = 2 * cy - 1 - y;
     if (mirror >= c.Top && mirror < y) {
@@ -235,10 +252,27 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
       continue;
     }
     const TRowPainter row(area, y);
+    if (y > c.Top && y < cy) {
+      // The row above, with what each ellipse gained drawn largest first.
+      area.CopyRow(y - 1, y);
+      for (int i = n - 1; i >= 0; --i) {
+        const auto [x1, x2] = ellipses[i].At(y);
+        const auto [o1, o2] = above[i];
+        if (o1 >= o2) {
+          row.Fill(x1, x2, colors[i]);
+        } else {
+          row.Fill(x1, o1, colors[i]);
+          row.Fill(o2, x2, colors[i]);
+        }
+        above[i] = {x1, x2};
+      }
+      continue;
+    }
     bool covered = false;
     std::int64_t left = 0, right = 0;
     for (int i = 0; i < n; ++i) {
       const auto [x1, x2] = ellipses[i].At(y);
+      above[i] = {x1, x2};
       if (x1 >= x2) continue;
       if (!covered) {
         row.Fill(x1, x2, colors[i]);
@@ -336,6 +370,7 @@ class TDivStepper {
   }
   std::int64_t Floor() const { return q_; }
   std::int64_t Ceil() const { return q_ + (r_ != 0); }
+  std::int64_t Remainder() const { return r_; }  // N - Floor() * M
 
  private:
   std::int64_t m_ = 1, q_ = 0, r_ = 0, stepQ_ = 0, stepR_ = 0;
@@ -442,91 +477,142 @@ class TLineRows {
   std::int64_t k_ = 0;  // a step bounding the current row's steps
 };
 
-// Of a set of row ranges, those that hold the current row, for rows one after another.
-class TRowRanges {
+using TRun = std::pair<std::int64_t, std::int64_t>;  // pixels first <= x < second
+
+// A radial edge of the fan from the centre C to outer point P, and its mirror from C to
+// P' = (2 * C.X - P.X, P.Y), followed together from row to row. On row y both lie at
+// e = C.X +- dx * |y - C.Y| / D (dx = P.X - C.X, D = |P.Y - C.Y|): the fill crossings are
+// ceil(e) on either side, and when the edge is steep (D > |dx|) the line pixels are
+// C.X + floor(e' + (D - 1) / 2D) for e' = +-dx * |y - C.Y| / D, all from one stepper of
+// dx * |y - C.Y| / D in halves. Flatter edges follow their line with TLineRows, whose
+// steps mirror exactly.
+class TFanSpoke {
  public:
-  void Add(int id, std::int64_t top, std::int64_t bottom) {
-    if (top < bottom) pending_.push_back({top, bottom, id});
-  }
-  void Sort() {
-    std::sort(pending_.begin(), pending_.end(), [](const TRange& a, const TRange& b) { return a.Top > b.Top; });
-  }
-  // Calls hold(id) for each range holding row y and left(id) for each that ended before it.
-  template <class Hold, class Left>
-  void Row(std::int64_t y, Hold hold, Left left) {
-    while (!pending_.empty() && pending_.back().Top <= y) {
-      active_.push_back(pending_.back());
-      pending_.pop_back();
+  TFanSpoke(TPoint centre, TPoint outer, int firstRow)
+      : cx_(centre.X), dx_(std::int64_t{outer.X} - centre.X), d_(std::abs(std::int64_t{outer.Y} - centre.Y)),
+        down_(outer.Y > centre.Y), steep_(d_ > std::abs(dx_)), line_(centre, outer, true, firstRow) {
+    crossTop_ = std::min(centre.Y, outer.Y), crossBottom_ = std::max(centre.Y, outer.Y);
+    lineTop_ = crossTop_, lineBottom_ = crossBottom_ + 1;
+    const std::int64_t first = std::max<std::int64_t>(crossTop_, firstRow);
+    if (d_ > 0 && first < lineBottom_) {
+      const std::int64_t k = down_ ? first - centre.Y : centre.Y - first;
+      e_.Start(2 * Int128{dx_} * k, down_ ? 2 * dx_ : -2 * dx_, 2 * d_);
     }
-    for (std::size_t a = 0; a < active_.size();) {
-      if (y >= active_[a].Bottom) {
-        left(active_[a].Id);
-        active_[a] = active_.back();
-        active_.pop_back();
-        continue;
+  }
+
+  // Follows the spoke to row y, the next row it touches from the first row on.
+  void Next(int y, std::int64_t& rightX, std::int64_t& leftX, TRun& rightRun, TRun& leftRun) {
+    rightX = leftX = kNoCrossing;
+    rightRun = leftRun = {0, 0};
+    if (y < lineTop_ || y >= lineBottom_) return;
+    if (steep_) {
+      const std::int64_t q = e_.Floor(), r = e_.Remainder();
+      if (y < crossBottom_) {
+        rightX = cx_ + q + (r != 0);
+        leftX = cx_ - q;
       }
-      hold(active_[a].Id);
-      ++a;
+      const std::int64_t right = cx_ + q + (r > d_), left = cx_ - q - (r >= d_);
+      rightRun = {right, right + 1};
+      leftRun = {left, left + 1};
+      e_.Next();
+      return;
     }
+    if (y < crossBottom_ && d_ > 0) {
+      rightX = cx_ + e_.Floor() + (e_.Remainder() != 0);
+      leftX = cx_ - e_.Floor();
+      e_.Next();
+    }
+    rightRun = line_.Next();
+    if (rightRun.first < rightRun.second) leftRun = {2 * cx_ - rightRun.second + 1, 2 * cx_ - rightRun.first + 1};
   }
 
  private:
-  struct TRange {
-    std::int64_t Top, Bottom;
-    int Id;
-  };
-  std::vector<TRange> pending_;  // by falling top, so the next to start is last
-  std::vector<TRange> active_;
+  std::int64_t cx_, dx_, d_;
+  bool down_, steep_;
+  TLineRows line_;
+  std::int64_t crossTop_, crossBottom_, lineTop_, lineBottom_;
+  TDivStepper e_;  // dx * |y - C.Y| / D
 };
 
-// One half of the fan: radial edges k from the centre to the outer points and chords i
-// between neighbouring outer points, each followed once per row.
-class TFanHalf {
+// The edges and lines of the fan on the current row: radial edges k to outer points k
+// and chords i from outer point i to i + 1, on the right and the mirrored left.
+class TFanRow {
  public:
-  TFanHalf(TPoint centre, const std::vector<TPoint>& outer, int firstRow)
-      : n_(static_cast<int>(outer.size()) - 1) {
-    for (int k = 0; k <= n_; ++k) {
-      edges_.emplace_back(centre, outer[k], firstRow);
-      lines_.emplace_back(centre, outer[k], true, firstRow);
-    }
-    for (int i = 0; i < n_; ++i) {
-      edges_.emplace_back(outer[i], outer[i + 1], firstRow);
-      lines_.emplace_back(outer[i], outer[i + 1], false, firstRow);
-    }
-    for (int e = 0; e < static_cast<int>(edges_.size()); ++e) {
-      edgeRows_.Add(e, edges_[e].Top(), edges_[e].Bottom());
-      lineRows_.Add(e, lines_[e].Top(), lines_[e].Bottom());
-    }
-    edgeRows_.Sort();
-    lineRows_.Sort();
-    x_.assign(edges_.size(), kNoCrossing);
-    runs_.assign(lines_.size(), {0, 0});
+  TFanRow(TPoint centre, const std::vector<TPoint>& right, const std::vector<TPoint>& left, const TRect& clip)
+      : n_(static_cast<int>(right.size()) - 1) {
+    for (int k = 0; k <= n_; ++k) spokes_.emplace_back(centre, right[k], clip.Top);
+    // The fan's outer points mostly lie beyond the picture: chords wholly left or right of
+    // the clip only bound fills that the clip cuts anyway, so they are not followed.
+    chords_.reserve(2 * static_cast<std::size_t>(n_));
+    for (int i = 0; i < n_; ++i)
+      for (int side : {0, 1}) {
+        const TPoint p = (side == 0 ? right : left)[i], q = (side == 0 ? right : left)[i + 1];
+        TChord chord{std::min(p.Y, q.Y), std::max(p.Y, q.Y), std::nullopt, std::nullopt, kNoCrossing};
+        if (std::min(p.X, q.X) >= clip.Right)
+          chord.Beyond = clip.Right;
+        else if (std::max(p.X, q.X) < clip.Left)
+          chord.Beyond = clip.Left;
+        else
+          chord.Cross.emplace(p, q, clip.Top), chord.Line.emplace(p, q, false, clip.Top);
+        chords_.push_back(std::move(chord));
+      }
+    x_.assign(2 * static_cast<std::size_t>(n_ + 1), kNoCrossing);
+    runs_.assign(x_.size(), {0, 0});
+    chordX_.assign(chords_.size(), kNoCrossing);
+    chordRuns_.assign(chords_.size(), {0, 0});
   }
 
-  // Follows the edges and lines to row y; returns the steps whose triangles it touches.
-  std::pair<int, int> StartRow(int y) {
-    int first = n_, last = -1;
-    chords_ = false;
-    auto touch = [&](int e) {
-      chords_ = chords_ || e > n_;
-      const int step = e <= n_ ? e : e - n_ - 1;  // radial k borders steps k - 1 and k
-      first = std::min(first, e <= n_ ? std::max(step - 1, 0) : step);
-      last = std::max(last, std::min(step, n_ - 1));
+  // Follows spokes k0..k1 and chords c0..c1 (the others do not touch row y); steps
+  // first..last are then drawn, and the last spoke.
+  void Start(int y, int k0, int k1, int c0, int c1, int first, int last) {
+    for (int k = k0; k <= k1; ++k) spokes_[k].Next(y, x_[2 * k], x_[2 * k + 1], runs_[2 * k], runs_[2 * k + 1]);
+    auto clearSpoke = [&](int k) {
+      if (k >= k0 && k <= k1) return;
+      x_[2 * k] = x_[2 * k + 1] = kNoCrossing;
+      runs_[2 * k] = runs_[2 * k + 1] = {0, 0};
     };
-    edgeRows_.Row(
-        y, [&](int e) { x_[e] = edges_[e].Next(), touch(e); }, [&](int e) { x_[e] = kNoCrossing; });
-    lineRows_.Row(
-        y, [&](int e) { runs_[e] = lines_[e].Next(), touch(e); }, [&](int e) { runs_[e] = {0, 0}; });
-    return {first, last};
+    for (int k = first; k < std::min(k0, last + 2); ++k) clearSpoke(k);
+    for (int k = std::max(k1 + 1, first); k <= last + 1; ++k) clearSpoke(k);
+    clearSpoke(n_);
+    c0_ = c0, c1_ = c1;
+    anyChord_ = false;
+    for (int j = 2 * c0; j <= 2 * c1 + 1; ++j) {
+      TChord& chord = chords_[j];
+      chordX_[j] = kNoCrossing;
+      chordRuns_[j] = {0, 0};
+      if (!chord.Cross) {
+        if (y >= chord.Top && y < chord.Bottom) chordX_[j] = chord.Beyond, anyChord_ = true;
+        continue;
+      }
+      if (y >= chord.Cross->Top() && y < chord.Cross->Bottom()) chordX_[j] = chord.Cross->Next(), anyChord_ = true;
+      if (y >= chord.Line->Top() && y < chord.Line->Bottom()) chordRuns_[j] = chord.Line->Next(), anyChord_ = true;
+    }
   }
 
-  // Triangle i (centre, outer i, outer i + 1) on the row, as the alternate rule fills it.
-  void Fill(const TRowPainter& row, int i, TPixel color) const {
-    const std::int64_t a = x_[i], b = x_[i + 1], chord = chords_ ? x_[n_ + 1 + i] : kNoCrossing;
-    if (chord == kNoCrossing) {
-      if (a != kNoCrossing && b != kNoCrossing) row.Fill(std::min(a, b), std::max(a, b), color);
-      return;
-    }
+  // Triangle i of a side (0 right, 1 left) on the row, as the alternate rule fills it.
+  void Fill(const TRowPainter& row, int i, int side, TPixel color) const {
+    const std::int64_t a = x_[2 * i + side], b = x_[2 * i + 2 + side];
+    if (anyChord_ && i >= c0_ && i <= c1_ && chordX_[2 * i + side] != kNoCrossing)
+      FillWithChord(row, a, chordX_[2 * i + side], b, color);
+    else if (a != kNoCrossing && b != kNoCrossing)
+      row.Fill(std::min(a, b), std::max(a, b), color);
+  }
+  // The radial line to outer point k (both ends included) and the chord from it.
+  void Lines(const TRowPainter& row, int k, int side, TPixel color) const {
+    row.Fill(runs_[2 * k + side].first, runs_[2 * k + side].second, color);
+    if (anyChord_ && k >= c0_ && k <= c1_) row.Fill(chordRuns_[2 * k + side].first, chordRuns_[2 * k + side].second, color);
+  }
+
+ private:
+  struct TChord {
+    int Top, Bottom;  // rows the fill crosses
+    std::optional<TEdgeCrossings> Cross;
+    std::optional<TLineRows> Line;
+    std::int64_t Beyond;  // without a walker: a crossing on the chord's side of the clip
+  };
+
+  static void FillWithChord(const TRowPainter& row, std::int64_t a, std::int64_t chord, std::int64_t b,
+                            TPixel color) {
     std::array<std::int64_t, 3> xs;
     int count = 0;
     for (std::int64_t x : {a, chord, b})
@@ -535,57 +621,56 @@ class TFanHalf {
       for (int q = p; q > 0 && xs[q] < xs[q - 1]; --q) std::swap(xs[q], xs[q - 1]);
     if (count >= 2) row.Fill(xs[0], xs[1], color);
   }
-  // The radial line to outer point k, both ends included.
-  void Radial(const TRowPainter& row, int k, TPixel color) const { row.Fill(runs_[k].first, runs_[k].second, color); }
-  // The chord from outer point i towards outer point i + 1.
-  void Chord(const TRowPainter& row, int i, TPixel color) const {
-    if (chords_) row.Fill(runs_[n_ + 1 + i].first, runs_[n_ + 1 + i].second, color);
-  }
 
- private:
   int n_;
-  std::vector<TEdgeCrossings> edges_;  // radial edges 0..n, then the chords
-  std::vector<TLineRows> lines_;       // likewise
-  TRowRanges edgeRows_, lineRows_;
-  std::vector<std::int64_t> x_;  // crossings on the current row
-  std::vector<std::pair<std::int64_t, std::int64_t>> runs_;
-  bool chords_ = false;  // whether a chord touches the current row
+  std::vector<TFanSpoke> spokes_;
+  std::vector<TChord> chords_;             // chord i of side s at 2i + s
+  std::vector<std::int64_t> x_, chordX_;  // on the current row; spoke k of side s at 2k + s
+  std::vector<TRun> runs_, chordRuns_;
+  int c0_ = 0, c1_ = -1;
+  bool anyChord_ = false;
 };
 
 // The fan drawn row by row. Step i's triangles draw their fill and then their outline:
 // the radial line to outer point i, the chord, and the radial line to outer point i + 1,
 // which step i + 1 draws again over it. So drawing per row, in step order, each step's
 // fills, its radial lines (both ends included) and its chords gives the same pixels; the
-// last radial line keeps the last step's colour.
+// last radial line keeps the last step's colour. The outer points' rows fall from step to
+// step, so the edges and chords that touch a row are a run of steps.
 void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, int h) {
   const TRect& c = area.Clip();
   const TPoint centre{w / 2, h / 2};
   const int r = FanRadius(w, h);
   std::vector<TPoint> right(n + 1), left(n + 1);
+  std::vector<int> rows(n + 1);  // of the outer points, falling
   for (int k = 0; k <= n; ++k) {
     right[k] = FanPoint(k, n, r, centre);
     left[k] = {centre.X - (right[k].X - centre.X), right[k].Y};
+    rows[k] = right[k].Y;
   }
   std::array<TPixel, kMaxSteps> colors;
   for (int i = 0; i < n; ++i) colors[i] = PixelOf(StepColor(ramp, i, n));
-  std::array<TFanHalf, 2> halves{TFanHalf(centre, right, c.Top), TFanHalf(centre, left, c.Top)};
+  TFanRow fan(centre, right, left, c);
   for (int y = c.Top; y < c.Bottom; ++y) {
+    // Outer points at or below the row come first, those above it last.
+    const int atOrBelow =
+        static_cast<int>(std::partition_point(rows.begin(), rows.end(), [&](int v) { return v >= y; }) - rows.begin());
+    const int below =
+        static_cast<int>(std::partition_point(rows.begin(), rows.end(), [&](int v) { return v > y; }) - rows.begin());
+    // Spokes span the rows between the centre and their outer point; chord i those
+    // between outer points i and i + 1.
+    const int k0 = y < centre.Y ? below : 0;
+    const int k1 = y > centre.Y ? atOrBelow - 1 : n;
+    const int c0 = std::max(below - 1, 0), c1 = std::min(atOrBelow - 1, n - 1);
+    const int first = std::max(std::min(k0 - 1, c0), 0), last = std::min(std::max(k1, c1), n - 1);
+    fan.Start(y, k0, k1, c0, c1, first, last);
     const TRowPainter row(area, y);
-    int first = n, last = -1;
-    for (TFanHalf& half : halves) {
-      const auto [a, b] = half.StartRow(y);
-      first = std::min(first, a);
-      last = std::max(last, b);
-    }
     for (int i = first; i <= last; ++i) {
-      for (const TFanHalf& half : halves) half.Fill(row, i, colors[i]);
-      for (const TFanHalf& half : halves) {
-        half.Radial(row, i, colors[i]);
-        half.Chord(row, i, colors[i]);
-      }
+      fan.Fill(row, i, 0, colors[i]);
+      fan.Fill(row, i, 1, colors[i]);
+      for (int side : {0, 1}) fan.Lines(row, i, side, colors[i]);
     }
-    if (last == n - 1)
-      for (const TFanHalf& half : halves) half.Radial(row, n, colors[n - 1]);
+    for (int side : {0, 1}) fan.Lines(row, n, side, colors[n - 1]);
   }
 }
 
