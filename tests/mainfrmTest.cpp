@@ -234,6 +234,7 @@ TEST(DemoForm, LoadsWithoutRunningAHandler) {
   char arg0[] = "test";
   char* argv[] = {arg0, nullptr};
   Application->Initialize(argc, argv);
+  Screen->SetPixelsPerInch(120);  // the design resolution: nothing is scaled
   RegisterDemoClasses();
   TCountingForm form(nullptr);
   ReadComponentResource(&form, "TFORM1");
@@ -249,6 +250,7 @@ TEST(DemoForm, WriterReproducesTheFormFile) {
   char arg0[] = "test";
   char* argv[] = {arg0, nullptr};
   Application->Initialize(argc, argv);
+  Screen->SetPixelsPerInch(120);  // the design resolution: nothing is scaled
   RegisterDemoClasses();
   TForm1 form(nullptr);
   ReadComponentResource(&form, "TFORM1");

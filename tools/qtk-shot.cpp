@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
 
   try {
     int qtArgc = 1;
+    QApplication app(qtArgc, argv);  // torn down at the end, with the fonts it loaded
     DemoHost host(qtArgc, argv, ppi);
     Driver driver(host);
     for (const std::string& a : actions) driver.Run(a);
