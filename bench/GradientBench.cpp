@@ -6,8 +6,8 @@
 // Each case measures its baseline just before it runs: the fastest of a few batches of
 // memsets of the buffer it draws on, in wall-clock time like the case itself (Qt may
 // spread its fill over threads). Its "ratio" counter is its time per iteration over that
-// baseline. After the usual output a Markdown table of the ratios is printed; pass
-// --benchmark_filter to run a part.
+// baseline. After the usual output a Markdown table of the ratios is printed (with
+// --benchmark_repetitions, the medians); pass --benchmark_filter to run a part.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -133,9 +133,12 @@ class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.counters.count("ratio"))
-        ratios_[run.run_name.function_name] = run.counters.at("ratio").value;
+    // With repetitions, the median of a case's ratios replaces its single runs.
+    for (const Run& run : runs) {
+      if (run.error_occurred || !run.counters.count("ratio")) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median || run.run_type == Run::RT_Iteration) ratios_[run.run_name.function_name] = run.counters.at("ratio").value;
+    }
   }
 
   void Finalize() override {

@@ -589,6 +589,30 @@ class TFanRow {
     }
   }
 
+  // Steps first..last on the row in their order, each with its fills, radial lines and
+  // chords, then the last radial line in the last step's colour.
+  void Draw(const TRowPainter& row, int first, int last, const TPixel* colors) const {
+    const std::int64_t* x = x_.data();
+    const TRun* runs = runs_.data();
+    for (int i = first; i <= last; ++i) {
+      if (anyChord_ && i >= c0_ && i <= c1_) {
+        for (int side : {0, 1}) Fill(row, i, side, colors[i]);
+        for (int side : {0, 1}) Lines(row, i, side, colors[i]);
+        continue;
+      }
+      // Away from the chords a fill lies between two spokes.
+      const TPixel color = colors[i];
+      for (int side = 0; side < 2; ++side) {
+        const std::int64_t a = x[2 * i + side], b = x[2 * i + 2 + side];
+        if (a != kNoCrossing && b != kNoCrossing) row.Fill(std::min(a, b), std::max(a, b), color);
+      }
+      row.Fill(runs[2 * i].first, runs[2 * i].second, color);
+      row.Fill(runs[2 * i + 1].first, runs[2 * i + 1].second, color);
+    }
+    for (int side : {0, 1}) Lines(row, n_, side, colors[n_ - 1]);
+  }
+
+ private:
   // Triangle i of a side (0 right, 1 left) on the row, as the alternate rule fills it.
   void Fill(const TRowPainter& row, int i, int side, TPixel color) const {
     const std::int64_t a = x_[2 * i + side], b = x_[2 * i + 2 + side];
@@ -603,7 +627,6 @@ class TFanRow {
     if (anyChord_ && k >= c0_ && k <= c1_) row.Fill(chordRuns_[2 * k + side].first, chordRuns_[2 * k + side].second, color);
   }
 
- private:
   struct TChord {
     int Top, Bottom;  // rows the fill crosses
     std::optional<TEdgeCrossings> Cross;
@@ -664,13 +687,7 @@ void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, i
     const int c0 = std::max(below - 1, 0), c1 = std::min(atOrBelow - 1, n - 1);
     const int first = std::max(std::min(k0 - 1, c0), 0), last = std::min(std::max(k1, c1), n - 1);
     fan.Start(y, k0, k1, c0, c1, first, last);
-    const TRowPainter row(area, y);
-    for (int i = first; i <= last; ++i) {
-      fan.Fill(row, i, 0, colors[i]);
-      fan.Fill(row, i, 1, colors[i]);
-      for (int side : {0, 1}) fan.Lines(row, i, side, colors[i]);
-    }
-    for (int side : {0, 1}) fan.Lines(row, n, side, colors[n - 1]);
+    fan.Draw(TRowPainter(area, y), first, last, colors.data());
   }
 }
 

@@ -123,12 +123,13 @@ TEST_P(GradientOracle, FastRendererDrawsTheSamePixels) {
       for (auto colours : kColorPairs) Check(settings(n, colours, k++), size.W, size.H);
   } else if (area <= 200000) {
     for (int n : {1, 2, 7, 255}) {
-      Check(settings(n, kColorPairs[k % kColorPairs.size()], 5 * k + 3), size.W, size.H);
+      Check(settings(n, kColorPairs[k % kColorPairs.size()], 5 * k + 1), size.W, size.H);
       ++k;
     }
   } else {
+    // Colours that differ from step to step, so that every boundary shows.
     const int t = static_cast<int>(type);
-    Check(settings(255, kColorPairs[t % kColorPairs.size()], 7 * t), size.W, size.H);
+    Check(settings(255, kColorPairs[t % 2 == 0 ? 0 : 3], 7 * t), size.W, size.H);
   }
 }
 
