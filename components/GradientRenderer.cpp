@@ -107,8 +107,8 @@ typedef TPixel TPixel4 __attribute__((vector_size(16)));
 // doubling a filled prefix with memcpy, which the C library vectorises whatever the
 // compiler makes of a plain loop.
 inline void FillPixels(TPixel* p, std::ptrdiff_t n, TPixel color) {
+  // Up to sixteen pixels without a loop; the runs' lengths vary too much to predict.
   if (n <= 4) {
-    // Up to four pixels without a loop; the run's lengths vary too much to predict.
     const std::ptrdiff_t last = n - 1;
     p[0] = color;
     p[std::min<std::ptrdiff_t>(1, last)] = color;
@@ -117,10 +117,13 @@ inline void FillPixels(TPixel* p, std::ptrdiff_t n, TPixel color) {
     return;
   }
   const TPixel4 four = {color, color, color, color};
-  const std::ptrdiff_t head = std::min<std::ptrdiff_t>(n, 32);
-  for (std::ptrdiff_t i = 0; i + 4 < head; i += 4) std::memcpy(p + i, &four, sizeof four);
-  std::memcpy(p + head - 4, &four, sizeof four);
-  for (std::ptrdiff_t done = head; done < n;) {
+  std::memcpy(p, &four, sizeof four);
+  std::memcpy(p + n - 4, &four, sizeof four);
+  if (n <= 8) return;
+  std::memcpy(p + 4, &four, sizeof four);
+  std::memcpy(p + n - 8, &four, sizeof four);
+  if (n <= 16) return;
+  for (std::ptrdiff_t done = 8; done < n;) {
     const std::ptrdiff_t k = std::min(done, n - done);
     std::memcpy(p + done, p, static_cast<std::size_t>(k) * sizeof(TPixel));
     done += k;
@@ -600,14 +603,24 @@ class TFanRow {
         for (int side : {0, 1}) Lines(row, i, side, colors[i]);
         continue;
       }
-      // Away from the chords a fill lies between two spokes.
+      // Away from the chords a fill lies between two spokes; the spoke's line, in the same
+      // colour, mostly touches it and joins it in one run.
       const TPixel color = colors[i];
       for (int side = 0; side < 2; ++side) {
         const std::int64_t a = x[2 * i + side], b = x[2 * i + 2 + side];
-        if (a != kNoCrossing && b != kNoCrossing) row.Fill(std::min(a, b), std::max(a, b), color);
+        const TRun& line = runs[2 * i + side];
+        if (a == kNoCrossing || b == kNoCrossing || a == b) {
+          row.Fill(line.first, line.second, color);
+          continue;
+        }
+        const std::int64_t lo = std::min(a, b), hi = std::max(a, b);
+        if (line.first < line.second && line.first <= hi && line.second >= lo) {
+          row.Fill(std::min(lo, line.first), std::max(hi, line.second), color);
+        } else {
+          row.Fill(lo, hi, color);
+          row.Fill(line.first, line.second, color);
+        }
       }
-      row.Fill(runs[2 * i].first, runs[2 * i].second, color);
-      row.Fill(runs[2 * i + 1].first, runs[2 * i + 1].second, color);
     }
     for (int side : {0, 1}) Lines(row, n_, side, colors[n_ - 1]);
   }
