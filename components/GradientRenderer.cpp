@@ -197,18 +197,23 @@ void RenderBands(const TPictureArea& area, const TColorRamp& ramp, int n, bool h
 // The rows of the ellipse inscribed in a box, by the rasteriser's rule: pixel (x, y)
 // lies inside when (2x - c)^2 * H^2 <= W^2 * (H^2 - v^2), with c = L + R - 1,
 // v = 2y + 1 - T - B and W, H the box size. The rightmost inside pixel moves little from
-// row to row, so it is followed rather than solved for. U holds W^2 * H^2 exactly.
+// row to row, so after the first row it is followed rather than solved for. U holds
+// W^2 * H^2 exactly.
 template <class U>
 class TEllipseRows {
  public:
   explicit TEllipseRows(const TRect& box)
-      : top_(std::min(box.Top, box.Bottom)), bottom_(std::max(box.Top, box.Bottom)),
-        c_(std::int64_t{box.Left} + box.Right - 1), w2_(Square(box.Width())), h2_(Square(box.Height())),
-        right_(static_cast<std::int64_t>(FloorDiv(c_, 2))) {}
+      : box_(box), top_(std::min(box.Top, box.Bottom)), bottom_(std::max(box.Top, box.Bottom)),
+        c_(std::int64_t{box.Left} + box.Right - 1), w2_(Square(box.Width())), h2_(Square(box.Height())) {}
 
   // The inside pixels of row y as x1 <= x < x2; x1 >= x2 when there are none.
   std::pair<std::int64_t, std::int64_t> At(int y) {
     if (w2_ == 0 || y < top_ || y >= bottom_) return {0, 0};
+    if (!started_) {
+      const std::optional<TSpan> span = EllipseRowSpan(box_, y);
+      right_ = span ? span->Right - 1 : static_cast<std::int64_t>(FloorDiv(c_, 2));
+      started_ = true;
+    }
     const U q = w2_ * (h2_ - Square(2 * std::int64_t{y} + 1 - top_ - bottom_));
     auto inside = [&](std::int64_t x) { return Square(2 * x - c_) * h2_ <= q; };
     while (inside(right_ + 1)) ++right_;
@@ -222,9 +227,11 @@ class TEllipseRows {
     return a * a;
   }
 
+  TRect box_;
   std::int64_t top_, bottom_, c_;
   U w2_, h2_;
-  std::int64_t right_;  // 2 * right_ - c_ is -1 or 0 while the row is empty or one pixel wide
+  bool started_ = false;
+  std::int64_t right_ = 0;  // 2 * right_ - c_ is -1 or 0 while the row is empty or one pixel wide
 };
 
 // Ellipses of one centre are nested, so each pixel takes the colour of the smallest one
@@ -773,8 +780,10 @@ class TPictureCanvas final : public TCanvas {
 }  // namespace
 
 void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings) {
-  w = std::max(w, 0);
-  h = std::max(h, 0);
+  // Beyond this size the geometry would leave 32-bit coordinates.
+  constexpr int kMaxSide = 1 << 28;
+  w = std::clamp(w, 0, kMaxSide);
+  h = std::clamp(h, 0, kMaxSide);
   const TPictureArea area(image, origin, w, h);
   if (area.Clip().IsEmpty()) return;
   const int n = ClampSteps(settings.NrColors);

@@ -72,6 +72,7 @@ TPoint FanPoint(int k, int n, int r, TPoint centre);
 // Draws the picture of a w x h control into `image`, whose pixel (0, 0) is the picture's
 // pixel `origin`: the gradient, the grid and the frame, only where image and picture
 // overlap. The image must be white there; what the picture leaves uncovered is not written.
+// Sides longer than 2^28 pixels are taken as 2^28.
 void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings);
 
 // The paint of a w x h control onto `canvas`: a new white image of the part of the

@@ -146,6 +146,43 @@ INSTANTIATE_TEST_SUITE_P(
       return Name(std::get<0>(info.param)) + "_" + std::to_string(size.W) + "x" + std::to_string(size.H);
     });
 
+// Parts of pictures far larger than any bitmap: the shape-by-shape drawing on a canvas
+// that shows only the part, against the fast renderer drawing only the part.
+TEST(GradientOracleParts, HugePicturesDrawTheirPartsExactly) {
+  class TPartCanvas : public TCanvas {
+   public:
+    TPartCanvas(TBitmap* image, const TRect& part) {
+      SetTarget(image, {-part.Left, -part.Top}, Rect(0, 0, image->Width(), image->Height()));
+    }
+  };
+  struct Case {
+    int w, h;
+    bool lineByLine;  // small enough for the diagonal grid and the grid line by line
+  };
+  for (const Case& size : {Case{150'000'000, 100'000'000, false}, Case{200'000, 100'000, true}}) {
+    const int w = size.w, h = size.h;
+    for (TGradType type : kTypes) {
+      if (type == TGradType::gtDiagGrid && !size.lineByLine) continue;
+      TGradientSettings s;
+      s.FillType = type, s.NrColors = 255, s.ColorFirst = clMaroon, s.ColorLast = clYellow;
+      s.GridMode = size.lineByLine ? TGridMode::gmBoth : TGridMode::gmNone, s.GridColor = clNavy;
+      s.FrameStyle = TFrameStyle::fsRaised;
+      for (const TRect& part : {Bounds(w / 2 - 8, h / 2 - 8, 16, 16), Bounds(0, 0, 8, 8), Bounds(w - 5, h / 3, 5, 9),
+                                Bounds(w / 3, h / 5, 12, 7)}) {
+        TBitmap expected(static_cast<int>(part.Width()), static_cast<int>(part.Height()));
+        TPartCanvas canvas(&expected, part);
+        RenderLiteralGradient(&canvas, w, h, s);
+        TBitmap image(expected.Width(), expected.Height());
+        RenderGradient(image, {part.Left, part.Top}, w, h, s);
+        for (int y = 0; y < image.Height(); ++y)
+          for (int x = 0; x < image.Width(); ++x)
+            ASSERT_EQ(image.PixelAt(x, y), expected.PixelAt(x, y))
+                << Describe(s, w, h) << " at " << part.Left + x << "," << part.Top + y;
+      }
+    }
+  }
+}
+
 // ---- colours and band geometry ----------------------------------------------------------
 
 TEST(GradientBands, BoundariesAndColoursOfBandsOverTheirLength) {
