@@ -155,6 +155,23 @@ class TPictureArea {
   void CopyRow(int from, int to) const {
     std::memcpy(Row(to), Row(from), static_cast<std::size_t>(clip_.Width()) * sizeof(TPixel));
   }
+  // Copies row y to the `count` rows below it. When the clip's rows follow one another in
+  // memory, the copied block doubles with each memcpy.
+  void RepeatRow(int y, int count) const {
+    if (count <= 0) return;
+    const auto row = static_cast<std::size_t>(clip_.Width()) * sizeof(TPixel);
+    if (surface_.Stride != clip_.Width()) {
+      for (int i = 1; i <= count; ++i) CopyRow(y, y + i);
+      return;
+    }
+    auto* block = reinterpret_cast<unsigned char*>(Row(y));
+    const std::size_t total = row * (static_cast<std::size_t>(count) + 1);
+    for (std::size_t done = row; done < total;) {
+      const std::size_t k = std::min(done, total - done);
+      std::memcpy(block + done, block, k);
+      done += k;
+    }
+  }
 
  private:
   TSurface surface_;
@@ -187,11 +204,12 @@ void RenderBands(const TPictureArea& area, const TColorRamp& ramp, int n, bool h
       area.Span(c.Top, band.Left, band.Right, color);
       continue;
     }
-    for (int y = std::max(band.Left, c.Top); y < std::min(band.Right, c.Bottom); ++y)
-      area.Span(y, c.Left, c.Right, color);
+    const int top = std::max(band.Left, c.Top), bottom = std::min(band.Right, c.Bottom);
+    if (top >= bottom) continue;
+    area.Span(top, c.Left, c.Right, color);
+    area.RepeatRow(top, bottom - top - 1);
   }
-  if (!horizontal)
-    for (int y = c.Top + 1; y < c.Bottom; ++y) area.CopyRow(c.Top, y);
+  if (!horizontal) area.RepeatRow(c.Top, c.Bottom - c.Top - 1);
 }
 
 // The rows of the ellipse inscribed in a box, by the rasteriser's rule: pixel (x, y)
@@ -758,10 +776,22 @@ void RenderDiagGrid(const TPictureArea& area, const TColorRamp& ramp, int w, int
 void RenderGrid(const TPictureArea& area, TGridMode mode, TPixel color) {
   const TRect& c = area.Clip();
   if (mode == TGridMode::gmVert || mode == TGridMode::gmBoth) {
-    const int x0 = c.Left + (c.Left & 1);
+    // Four pixels at a time: the even ones become the grid colour, the odd ones stay.
+    const bool oddStart = c.Left % 2 != 0;
+    const TPixel4 keep = oddStart ? TPixel4{~0u, 0, ~0u, 0} : TPixel4{0, ~0u, 0, ~0u};
+    const TPixel4 grid = oddStart ? TPixel4{0, color, 0, color} : TPixel4{color, 0, color, 0};
+    const int width = static_cast<int>(c.Width());
     for (int y = c.Top; y < c.Bottom; ++y) {
       TPixel* row = area.Row(y);
-      for (int x = x0; x < c.Right; x += 2) row[x - c.Left] = color;
+      int x = 0;
+      for (; x + 4 <= width; x += 4) {
+        TPixel4 four;
+        std::memcpy(&four, row + x, sizeof four);
+        four = (four & keep) | grid;
+        std::memcpy(row + x, &four, sizeof four);
+      }
+      for (; x < width; ++x)
+        if ((c.Left + x) % 2 == 0) row[x] = color;
     }
   }
   if (mode == TGridMode::gmHoriz || mode == TGridMode::gmBoth)
