@@ -103,11 +103,10 @@ Int128 FloorDiv(Int128 a, Int128 b) {  // b > 0
 // Four pixels, stored at once (a GCC and Clang vector extension).
 typedef TPixel TPixel4 __attribute__((vector_size(16)));
 
-// Fills n >= 1 pixels: short runs by four-pixel stores, the last one overlapping; long runs by
-// doubling a filled prefix with memcpy, which the C library vectorises whatever the
-// compiler makes of a plain loop.
+// Fills n >= 1 pixels. Runs of up to sixteen take a few overlapping stores and no loop,
+// since their lengths vary too much to predict; longer runs double a filled prefix with
+// memcpy, which the C library vectorises whatever the compiler makes of a plain loop.
 inline void FillPixels(TPixel* p, std::ptrdiff_t n, TPixel color) {
-  // Up to sixteen pixels without a loop; the runs' lengths vary too much to predict.
   if (n <= 4) {
     const std::ptrdiff_t last = n - 1;
     p[0] = color;
@@ -141,7 +140,6 @@ class TPictureArea {
   }
 
   const TRect& Clip() const { return clip_; }
-  const TSurface& Surface() const { return surface_; }
 
   // Fills x1 <= x < x2 of row y, cut to the clip.
   void Span(int y, std::int64_t x1, std::int64_t x2, TPixel color) const {
@@ -178,7 +176,7 @@ class TPictureArea {
   TRect clip_;
 };
 
-// The rows of a picture in turn, each clipped to the picture's part.
+// One row of the picture's part, for fills cut to the part.
 class TRowPainter {
  public:
   TRowPainter(const TPictureArea& area, int y) : row_(area.Row(y)), left_(area.Clip().Left), right_(area.Clip().Right) {}
