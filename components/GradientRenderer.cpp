@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <thread>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -132,8 +134,11 @@ inline void FillPixels(TPixel* p, std::ptrdiff_t n, TPixel color) {
 // The part of the picture that the image holds, addressed in picture coordinates.
 class TPictureArea {
  public:
-  TPictureArea(TBitmap& image, TPoint origin, int w, int h) : surface_(TSurface::Of(image)) {
+  // `rows`, when given, narrows the area to those rows of the picture.
+  TPictureArea(TBitmap& image, TPoint origin, int w, int h, std::optional<TSpan> rows = std::nullopt)
+      : surface_(TSurface::Of(image)) {
     clip_ = Bounds(origin.X, origin.Y, image.Width(), image.Height()).Intersected(Rect(0, 0, w, h));
+    if (rows) clip_ = clip_.Intersected(Rect(clip_.Left, rows->Left, clip_.Right, rows->Right));
     if (clip_.IsEmpty()) clip_ = {};
     surface_.Origin = {-origin.X, -origin.Y};
     surface_.Clip = clip_;
@@ -807,12 +812,11 @@ class TPictureCanvas final : public TCanvas {
 
 }  // namespace
 
-void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings) {
-  // Beyond this size the geometry would leave 32-bit coordinates.
-  constexpr int kMaxSide = 1 << 28;
-  w = std::clamp(w, 0, kMaxSide);
-  h = std::clamp(h, 0, kMaxSide);
-  const TPictureArea area(image, origin, w, h);
+namespace {
+
+// The gradient and the grid on the picture rows `rows`, which no other call touches.
+void RenderRows(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings, TSpan rows) {
+  const TPictureArea area(image, origin, w, h, rows);
   if (area.Clip().IsEmpty()) return;
   const int n = ClampSteps(settings.NrColors);
   const TColorRamp ramp = TColorRamp::Of(settings.ColorFirst, settings.ColorLast);
@@ -828,8 +832,39 @@ void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradient
     case TGradType::gtRect: RenderRects(area, ramp, n, w, h); break;
   }
   RenderGrid(area, settings.GridMode, PenPixel(settings.GridColor));
+}
+
+// Below this many pixels a second thread costs more than it saves.
+constexpr std::int64_t kPixelsPerThread = std::int64_t{1} << 18;
+
+}  // namespace
+
+void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings) {
+  // Beyond this size the geometry would leave 32-bit coordinates.
+  constexpr int kMaxSide = 1 << 28;
+  w = std::clamp(w, 0, kMaxSide);
+  h = std::clamp(h, 0, kMaxSide);
+  const TPictureArea area(image, origin, w, h);
+  const TRect clip = area.Clip();
+  if (clip.IsEmpty()) return;
+
+  // Every row's pixels depend on the settings alone, so a large picture is drawn in bands
+  // of rows on the machine's cores; the paint still ends only when all bands are done.
+  const std::int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::int64_t threads =
+      std::clamp<std::int64_t>(clip.Width() * clip.Height() / kPixelsPerThread, 1, std::min<std::int64_t>(cores, 8));
+  const std::int64_t rows = clip.Height();
+  auto band = [&](std::int64_t t) {
+    return TSpan{static_cast<int>(clip.Top + rows * t / threads), static_cast<int>(clip.Top + rows * (t + 1) / threads)};
+  };
+  std::vector<std::future<void>> helpers;
+  for (std::int64_t t = 1; t < threads; ++t)
+    helpers.push_back(std::async(std::launch::async, RenderRows, std::ref(image), origin, w, h, std::cref(settings), band(t)));
+  RenderRows(image, origin, w, h, settings, band(0));
+  for (std::future<void>& helper : helpers) helper.get();
+
   if (settings.FrameStyle != TFrameStyle::fsNone) {
-    TPictureCanvas canvas(&image, origin, area.Clip());
+    TPictureCanvas canvas(&image, origin, clip);
     DrawStandardFrame(&canvas, settings.FrameStyle, w, h);
   }
 }
