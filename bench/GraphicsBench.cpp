@@ -1,6 +1,4 @@
-// The canvas verbs on a full-HD bitmap. Machines are noisy, so each figure that matters is
-// the `ratio` counter: the thread CPU time of one call divided by that of one memset of
-// the same bitmap's pixel buffer, measured in this run just before the call's benchmark.
+// The canvas verbs on a full-HD bitmap, against the memset baseline of BenchSupport.h.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,62 +6,22 @@
 #include <ctime>
 #include <functional>
 
+#include "BenchSupport.h"
 #include "Bitmap.h"
 #include "Canvas.h"
 
 namespace qtk {
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1080;
-
-// CPU time of this thread: other processes on a shared machine do not count.
-double ThreadNanoseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
-
-// Nanoseconds of one memset of a full-HD bitmap's pixels: the best of a few timed batches,
-// measured again before every benchmark so that the two figures share the machine's mood.
-double MemsetNanoseconds() {
-  TBitmap bitmap(kWidth, kHeight);
-  const std::size_t bytes = std::size_t{kWidth} * kHeight * sizeof(TPixel);
-  double fastest = 1e300;
-  for (int batch = 0; batch < 7; ++batch) {
-    constexpr int kRounds = 20;
-    const double start = ThreadNanoseconds();
-    for (int i = 0; i < kRounds; ++i) {
-      std::memset(bitmap.ScanLine(0), i, bytes);
-      benchmark::ClobberMemory();
-    }
-    fastest = std::min(fastest, (ThreadNanoseconds() - start) / kRounds);
-  }
-  return fastest;
-}
+using namespace qtk::bench;
 
 // Runs `draw` on a full-HD bitmap's canvas and reports its time against the memset.
 void Measure(benchmark::State& state, const std::function<void(TCanvas&)>& draw) {
-  const double baseline = MemsetNanoseconds();
   TBitmap bitmap(kWidth, kHeight);
   TCanvas& canvas = *bitmap.Canvas();
-  const double start = ThreadNanoseconds();
-  for (auto _ : state) {
-    draw(canvas);
-    benchmark::ClobberMemory();
-  }
-  state.counters["ratio"] = (ThreadNanoseconds() - start) / static_cast<double>(state.iterations()) / baseline;
+  bench::Measure(state, bitmap, [&] { draw(canvas); });
 }
 
-void BM_MemsetBaseline(benchmark::State& state) {
-  TBitmap bitmap(kWidth, kHeight);
-  const std::size_t bytes = std::size_t{kWidth} * kHeight * sizeof(TPixel);
-  int fill = 0;
-  for (auto _ : state) {
-    std::memset(bitmap.ScanLine(0), ++fill, bytes);
-    benchmark::ClobberMemory();
-  }
-  state.counters["ratio"] = 1;
-}
 BENCHMARK(BM_MemsetBaseline);
 
 void BM_FillRect(benchmark::State& state) {
