@@ -1,0 +1,33 @@
+// The README's example: a form with a gradient background and a turned label.
+#include "Forms.h"
+#include "QTK_RotLab.h"
+#include "QTK_gradfl.h"
+
+using namespace qtk;
+
+int main(int argc, char** argv) {
+  Application->Initialize(argc, argv);
+  auto* form = new TForm(Application);  // owned and freed by the application
+  form->SetCaption("Example");
+  form->SetClientWidth(300);
+  form->SetClientHeight(200);
+
+  auto* fill = new TGradFill(form);
+  fill->SetParent(form);
+  fill->SetAlign(TAlign::alClient);  // covers the client area, also after resizes
+  fill->SetFillType(TGradType::gtEllipticFit);
+  fill->SetColorFirst(clCream);
+  fill->SetColorLast(clSkyBlue);
+  fill->SetNrColors(64);
+
+  auto* label = new TRotLab(form);  // owned by the form
+  label->SetParent(form);
+  label->SetBounds(10, 10, 280, 180);  // the anchor follows the centre (AutoCenter)
+  label->SetCaption("Turned text");
+  label->SetTextAngle(30);
+  label->SetFrameStyle(TFrameStyle::fsRaised);
+  label->Font()->SetHeight(-24);
+
+  form->Show();
+  Application->Run();
+}
