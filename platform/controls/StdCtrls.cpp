@@ -304,9 +304,8 @@ void TCustomLabel::Paint() {
 }
 
 void TCustomLabel::DoDrawText(TRect& rect, std::uint32_t flags) {
-  std::string text = Caption();
   // An empty caption still measures one line high.
-  if ((flags & DT_CALCRECT) && text.empty()) text = " ";
+  const std::string text = (flags & DT_CALCRECT) && Caption().empty() ? std::string(1, ' ') : Caption();
   flags |= DT_NOPREFIX;
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(Font());

@@ -268,7 +268,7 @@ class TParser {
     context_ = objectName + "." + prop.Path;
     while (tok_.IsSymbol('.')) {
       Next();
-      prop.Path += "." + ExpectIdent("a property name after '.'");
+      prop.Path.append(1, '.').append(ExpectIdent("a property name after '.'"));
       context_ = objectName + "." + prop.Path;
     }
     ExpectSymbol('=');
