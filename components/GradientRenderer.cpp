@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <future>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <limits>
 #include <numbers>
@@ -814,8 +816,115 @@ class TPictureCanvas final : public TCanvas {
 
 namespace {
 
-// The gradient and the grid on the picture rows `rows`, which no other call touches.
-void RenderRows(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings, TSpan rows) {
+// A few threads kept for the life of the process, so that a paint does not pay for
+// starting threads. Run hands out the parts of one job and returns when all are done.
+class TBandWorkers {
+ public:
+  static TBandWorkers& Instance() {
+    // Never destroyed: the workers wait on it until the process ends.
+    static auto* workers = new TBandWorkers(
+        static_cast<int>(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8)));
+    return *workers;
+  }
+
+  int Threads() const { return static_cast<int>(threads_.size()) + 1; }
+
+  // Calls part(t) for t = 0 .. count - 1 on the workers and the calling thread; a paint
+  // already running on another thread makes this one run its parts alone.
+  template <class Part>
+  void Run(int count, const Part& part) {
+    std::unique_lock busy(running_, std::try_to_lock);
+    if (!busy || count <= 1) {
+      for (int t = 0; t < count; ++t) part(t);
+      return;
+    }
+    auto call = [](const void* p, int t) { (*static_cast<const Part*>(p))(t); };
+    {
+      std::lock_guard lock(mutex_);
+      job_ = {call, &part, count};
+      next_ = 1, left_ = count - 1, error_ = nullptr;
+      ++generation_;
+    }
+    wake_.notify_all();
+    std::exception_ptr mine;
+    try {
+      part(0);
+    } catch (...) {
+      mine = std::current_exception();
+    }
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return left_ == 0; });
+    if (mine) std::rethrow_exception(mine);
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  struct TJob {
+    void (*Call)(const void*, int) = nullptr;
+    const void* Part = nullptr;
+    int Count = 0;
+  };
+
+  explicit TBandWorkers(int threads) {
+    for (int i = 1; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
+    for (std::thread& t : threads_) t.detach();
+  }
+
+  void Serve() {
+    std::uint64_t seen = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return generation_ != seen; });
+      seen = generation_;
+      while (next_ < job_.Count) {
+        const int t = next_++;
+        const TJob job = job_;
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+          job.Call(job.Part, t);
+        } catch (...) {
+          error = std::current_exception();
+        }
+        lock.lock();
+        if (error && !error_) error_ = error;
+        if (--left_ == 0) done_.notify_one();
+      }
+    }
+  }
+
+  std::mutex running_;  // one job at a time
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  TJob job_;
+  int next_ = 0, left_ = 0;
+  std::uint64_t generation_ = 0;
+  std::exception_ptr error_;
+};
+
+// Below this many pixels a second thread costs more than it saves.
+constexpr std::int64_t kPixelsPerThread = std::int64_t{1} << 18;
+
+// Rows a..b - 1 split into `parts` bands of about equal height.
+TSpan BandOf(TSpan rows, int t, int parts) {
+  const std::int64_t height = std::int64_t{rows.Right} - rows.Left;
+  return {static_cast<int>(rows.Left + height * t / parts), static_cast<int>(rows.Left + height * (t + 1) / parts)};
+}
+
+// The row that row y copies in a picture whose rows mirror about a centre line (row y
+// equals row Sum - y), or no mirror.
+std::optional<int> MirrorSum(TGradType type, int h) {
+  switch (type) {
+    case TGradType::gtEllipticFull:
+    case TGradType::gtEllipticFit: return 2 * (h / 2) - 1;
+    case TGradType::gtRect: return 2 * (h / 2);
+    default: return std::nullopt;
+  }
+}
+
+// The gradient on picture rows `rows` of the area, which no other call touches.
+void RenderShapeRows(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings, TSpan rows) {
   const TPictureArea area(image, origin, w, h, rows);
   if (area.Clip().IsEmpty()) return;
   const int n = ClampSteps(settings.NrColors);
@@ -831,11 +940,7 @@ void RenderRows(TBitmap& image, TPoint origin, int w, int h, const TGradientSett
     case TGradType::gtDiagGrid: RenderDiagGrid(area, ramp, w, h); break;
     case TGradType::gtRect: RenderRects(area, ramp, n, w, h); break;
   }
-  RenderGrid(area, settings.GridMode, PenPixel(settings.GridColor));
 }
-
-// Below this many pixels a second thread costs more than it saves.
-constexpr std::int64_t kPixelsPerThread = std::int64_t{1} << 18;
 
 }  // namespace
 
@@ -850,18 +955,34 @@ void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradient
 
   // Every row's pixels depend on the settings alone, so a large picture is drawn in bands
   // of rows on the machine's cores; the paint still ends only when all bands are done.
-  const std::int64_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::int64_t threads =
-      std::clamp<std::int64_t>(clip.Width() * clip.Height() / kPixelsPerThread, 1, std::min<std::int64_t>(cores, 8));
-  const std::int64_t rows = clip.Height();
-  auto band = [&](std::int64_t t) {
-    return TSpan{static_cast<int>(clip.Top + rows * t / threads), static_cast<int>(clip.Top + rows * (t + 1) / threads)};
-  };
-  std::vector<std::future<void>> helpers;
-  for (std::int64_t t = 1; t < threads; ++t)
-    helpers.push_back(std::async(std::launch::async, RenderRows, std::ref(image), origin, w, h, std::cref(settings), band(t)));
-  RenderRows(image, origin, w, h, settings, band(0));
-  for (std::future<void>& helper : helpers) helper.get();
+  TBandWorkers& workers = TBandWorkers::Instance();
+  const int parts = static_cast<int>(
+      std::clamp<std::int64_t>(clip.Width() * clip.Height() / kPixelsPerThread, 1, workers.Threads()));
+  // Rows that mirror an earlier row of the clip are copied once all others are drawn,
+  // so that the bands share the drawing evenly.
+  TSpan copied{clip.Bottom, clip.Bottom};
+  if (const std::optional<int> sum = MirrorSum(settings.FillType, h))
+    copied = {std::clamp(*sum / 2 + 1, clip.Top, clip.Bottom), std::clamp(*sum - clip.Top + 1, clip.Top, clip.Bottom)};
+  copied.Right = std::max(copied.Left, copied.Right);
+  const int drawnAbove = copied.Left - clip.Top, drawnBelow = clip.Bottom - copied.Right;
+  workers.Run(parts, [&](int t) {
+    // The rows above and below the copied ones, as one run of rows split evenly.
+    const TSpan band = BandOf({0, drawnAbove + drawnBelow}, t, parts);
+    const auto drawn = [&](int a, int b) { RenderShapeRows(image, origin, w, h, settings, {a, b}); };
+    if (band.Left < drawnAbove) drawn(clip.Top + band.Left, clip.Top + std::min(band.Right, drawnAbove));
+    if (band.Right > drawnAbove)
+      drawn(copied.Right + std::max(band.Left - drawnAbove, 0), copied.Right + band.Right - drawnAbove);
+  });
+  if (copied.Left < copied.Right)
+    workers.Run(parts, [&](int t) {
+      const TSpan band = BandOf(copied, t, parts);
+      for (int y = band.Left; y < band.Right; ++y) area.CopyRow(*MirrorSum(settings.FillType, h) - y, y);
+    });
+  if (settings.GridMode != TGridMode::gmNone)
+    workers.Run(parts, [&](int t) {
+      const TPictureArea rows(image, origin, w, h, BandOf({clip.Top, clip.Bottom}, t, parts));
+      if (!rows.Clip().IsEmpty()) RenderGrid(rows, settings.GridMode, PenPixel(settings.GridColor));
+    });
 
   if (settings.FrameStyle != TFrameStyle::fsNone) {
     TPictureCanvas canvas(&image, origin, clip);
