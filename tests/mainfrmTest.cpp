@@ -229,13 +229,18 @@ class TCountingForm : public TForm1 {
   TMethodTable counting_;
 };
 
-TEST(DemoForm, LoadsWithoutRunningAHandler) {
-  int argc = 1;
-  char arg0[] = "test";
-  char* argv[] = {arg0, nullptr};
+// The application as the demo starts it, at the resolution the form file was designed at.
+void StartAtDesignResolution() {
+  static int argc = 1;
+  static char arg0[] = "test";
+  static char* argv[] = {arg0, nullptr};
   Application->Initialize(argc, argv);
-  Screen->SetPixelsPerInch(120);  // the design resolution: nothing is scaled
+  Screen->SetPixelsPerInch(120);  // nothing is scaled
   RegisterDemoClasses();
+}
+
+TEST(DemoForm, LoadsWithoutRunningAHandler) {
+  StartAtDesignResolution();
   TCountingForm form(nullptr);
   ReadComponentResource(&form, "TFORM1");
   EXPECT_EQ(form.calls, 0);
@@ -246,12 +251,7 @@ TEST(DemoForm, LoadsWithoutRunningAHandler) {
 }
 
 TEST(DemoForm, WriterReproducesTheFormFile) {
-  int argc = 1;
-  char arg0[] = "test";
-  char* argv[] = {arg0, nullptr};
-  Application->Initialize(argc, argv);
-  Screen->SetPixelsPerInch(120);  // the design resolution: nothing is scaled
-  RegisterDemoClasses();
+  StartAtDesignResolution();
   TForm1 form(nullptr);
   ReadComponentResource(&form, "TFORM1");
   QFile file(":/res/TFORM1");

@@ -8,6 +8,9 @@
 
 namespace qtk {
 
+// Whether two identifiers are equal ignoring ASCII case, as names in form files compare.
+bool SameText(std::string_view a, std::string_view b);
+
 // Replaces each "%s" (and "%d") in `pattern` with the next argument, in order.
 std::string Fmt(std::string_view pattern, std::initializer_list<std::string_view> args);
 

@@ -7,12 +7,6 @@
 namespace qtk {
 
 namespace {
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 std::map<std::string, const TClassInfo*, std::less<>>& Registry() {
   static std::map<std::string, const TClassInfo*, std::less<>> registry;
   return registry;

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "../core/SysUtils.h"
+
 namespace qtk {
 
 namespace {
@@ -108,13 +110,6 @@ std::array<TColor, kSysColorCount>& SysColors() {
 }
 
 bool IsSystemColor(TColor c) { return (c & 0xFFFFFF00u) == clSystemColor; }
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 }  // namespace
 
