@@ -98,10 +98,19 @@ int ClampSteps(int n) { return std::clamp(n, 1, kMaxSteps); }
 // A pen colour as the canvas turns it into a pixel.
 TPixel PenPixel(TColor color) { return PixelOf(ColorToRGB(color)); }
 
-Int128 FloorDiv(Int128 a, Int128 b) {  // b > 0
-  Int128 q = a / b;
+template <class T>
+T FloorDivOf(T a, T b) {  // b > 0
+  T q = a / b;
   if (a % b != 0 && a < 0) --q;
   return q;
+}
+
+Int128 FloorDiv(Int128 a, Int128 b) {
+  // A 128-bit division costs a library call, and the fan starts hundreds of steppers.
+  constexpr Int128 lo = std::numeric_limits<std::int64_t>::min(), hi = std::numeric_limits<std::int64_t>::max();
+  if (a >= lo && a <= hi && b <= hi)
+    return FloorDivOf(static_cast<std::int64_t>(a), static_cast<std::int64_t>(b));
+  return FloorDivOf(a, b);
 }
 
 // Four pixels, stored at once (a GCC and Clang vector extension).
@@ -571,12 +580,15 @@ class TFanSpoke {
 // and chords i from outer point i to i + 1, on the right and the mirrored left.
 class TFanRow {
  public:
-  TFanRow(TPoint centre, const std::vector<TPoint>& right, const std::vector<TPoint>& left, const TRect& clip)
-      : n_(static_cast<int>(right.size()) - 1) {
+  // Sets the fan up for rows from clip.Top on. The lists keep their memory from the last
+  // fan, since freeing them each paint makes the heap shrink and grow again.
+  void Reset(TPoint centre, const std::vector<TPoint>& right, const std::vector<TPoint>& left, const TRect& clip) {
+    n_ = static_cast<int>(right.size()) - 1;
+    spokes_.clear();
+    chords_.clear();
     for (int k = 0; k <= n_; ++k) spokes_.emplace_back(centre, right[k], clip.Top);
     // The fan's outer points mostly lie beyond the picture: chords wholly left or right of
     // the clip only bound fills that the clip cuts anyway, so they are not followed.
-    chords_.reserve(2 * static_cast<std::size_t>(n_));
     for (int i = 0; i < n_; ++i)
       for (int side : {0, 1}) {
         const TPoint p = (side == 0 ? right : left)[i], q = (side == 0 ? right : left)[i + 1];
@@ -688,7 +700,7 @@ class TFanRow {
     if (count >= 2) row.Fill(xs[0], xs[1], color);
   }
 
-  int n_;
+  int n_ = 0;
   std::vector<TFanSpoke> spokes_;
   std::vector<TChord> chords_;             // chord i of side s at 2i + s
   std::vector<std::int64_t> x_, chordX_;  // on the current row; spoke k of side s at 2k + s
@@ -696,6 +708,30 @@ class TFanRow {
   int c0_ = 0, c1_ = -1;
   bool anyChord_ = false;
 };
+
+// The outer points of a fan and their mirrors left of the centre, with their rows (falling).
+struct TFanPoints {
+  int N = 0, R = -1;
+  TPoint Centre;
+  std::vector<TPoint> Right, Left;
+  std::vector<int> Rows;
+};
+
+// Kept per thread: repeated paints of one size need the same points, and each costs a sine
+// and a cosine.
+const TFanPoints& FanPointsOf(int n, int r, TPoint centre) {
+  thread_local TFanPoints points;
+  if (points.N == n && points.R == r && points.Centre == centre) return points;
+  points.N = n, points.R = r, points.Centre = centre;
+  points.Right.resize(n + 1), points.Left.resize(n + 1), points.Rows.resize(n + 1);
+  for (int k = 0; k <= n; ++k) {
+    const TPoint p = FanPoint(k, n, r, centre);
+    points.Right[k] = p;
+    points.Left[k] = {centre.X - (p.X - centre.X), p.Y};
+    points.Rows[k] = p.Y;
+  }
+  return points;
+}
 
 // The fan drawn row by row. Step i's triangles draw their fill and then their outline:
 // the radial line to outer point i, the chord, and the radial line to outer point i + 1,
@@ -707,16 +743,12 @@ void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, i
   const TRect& c = area.Clip();
   const TPoint centre{w / 2, h / 2};
   const int r = FanRadius(w, h);
-  std::vector<TPoint> right(n + 1), left(n + 1);
-  std::vector<int> rows(n + 1);  // of the outer points, falling
-  for (int k = 0; k <= n; ++k) {
-    right[k] = FanPoint(k, n, r, centre);
-    left[k] = {centre.X - (right[k].X - centre.X), right[k].Y};
-    rows[k] = right[k].Y;
-  }
+  const TFanPoints& points = FanPointsOf(n, r, centre);
+  const std::vector<int>& rows = points.Rows;
   std::array<TPixel, kMaxSteps> colors;
   for (int i = 0; i < n; ++i) colors[i] = PixelOf(StepColor(ramp, i, n));
-  TFanRow fan(centre, right, left, c);
+  thread_local TFanRow fan;
+  fan.Reset(centre, points.Right, points.Left, c);
   for (int y = c.Top; y < c.Bottom; ++y) {
     // Outer points at or below the row come first, those above it last.
     const int atOrBelow =
