@@ -117,8 +117,9 @@ Int128 FloorDiv(Int128 a, Int128 b) {
 typedef TPixel TPixel4 __attribute__((vector_size(16)));
 
 // Fills n >= 1 pixels. Runs of up to sixteen take a few overlapping stores and no loop,
-// since their lengths vary too much to predict; longer runs double a filled prefix with
-// memcpy, which the C library vectorises whatever the compiler makes of a plain loop.
+// since their lengths vary too much to predict; runs of a few dozen store four pixels at
+// a time, cheaper than a library call; longer runs double a filled prefix with memcpy,
+// which the C library vectorises whatever the compiler makes of a plain loop.
 inline void FillPixels(TPixel* p, std::ptrdiff_t n, TPixel color) {
   if (n <= 4) {
     const std::ptrdiff_t last = n - 1;
@@ -135,6 +136,10 @@ inline void FillPixels(TPixel* p, std::ptrdiff_t n, TPixel color) {
   std::memcpy(p + 4, &four, sizeof four);
   std::memcpy(p + n - 8, &four, sizeof four);
   if (n <= 16) return;
+  if (n <= 128) {
+    for (std::ptrdiff_t done = 8; done < n - 8; done += 4) std::memcpy(p + done, &four, sizeof four);
+    return;
+  }
   for (std::ptrdiff_t done = 8; done < n;) {
     const std::ptrdiff_t k = std::min(done, n - done);
     std::memcpy(p + done, p, static_cast<std::size_t>(k) * sizeof(TPixel));
@@ -166,6 +171,12 @@ class TPictureArea {
   }
   // The pixels of row y from the clip's left edge on; y must lie inside the clip.
   TPixel* Row(int y) const { return surface_.At(clip_.Left, y); }
+  // Makes every pixel of the area white.
+  void Whiten() const {
+    static_assert(PixelOf(clWhite) == 0xFFFFFFFFu, "white is all ones");
+    for (int y = clip_.Top; y < clip_.Bottom; ++y)
+      std::memset(Row(y), 0xFF, static_cast<std::size_t>(clip_.Width()) * sizeof(TPixel));
+  }
   void CopyRow(int from, int to) const {
     std::memcpy(Row(to), Row(from), static_cast<std::size_t>(clip_.Width()) * sizeof(TPixel));
   }
@@ -955,10 +966,13 @@ std::optional<int> MirrorSum(TGradType type, int h) {
   }
 }
 
-// The gradient on picture rows `rows` of the area, which no other call touches.
-void RenderShapeRows(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings, TSpan rows) {
+// The gradient on picture rows `rows` of the area, which no other call touches; `whiten`
+// first makes them white.
+void RenderShapeRows(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings, TSpan rows,
+                     bool whiten) {
   const TPictureArea area(image, origin, w, h, rows);
   if (area.Clip().IsEmpty()) return;
+  if (whiten) area.Whiten();
   const int n = ClampSteps(settings.NrColors);
   const TColorRamp ramp = TColorRamp::Of(settings.ColorFirst, settings.ColorLast);
   switch (settings.FillType) {
@@ -974,9 +988,9 @@ void RenderShapeRows(TBitmap& image, TPoint origin, int w, int h, const TGradien
   }
 }
 
-}  // namespace
-
-void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings) {
+// RenderGradient on an image that is white where `whiten` is false; where it is true, the
+// bands whiten their rows themselves, on all cores, just before they draw them.
+void DrawPicture(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings, bool whiten) {
   // Beyond this size the geometry would leave 32-bit coordinates.
   constexpr int kMaxSide = 1 << 28;
   w = std::clamp(w, 0, kMaxSide);
@@ -1000,7 +1014,7 @@ void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradient
   workers.Run(parts, [&](int t) {
     // The rows above and below the copied ones, as one run of rows split evenly.
     const TSpan band = BandOf({0, drawnAbove + drawnBelow}, t, parts);
-    const auto drawn = [&](int a, int b) { RenderShapeRows(image, origin, w, h, settings, {a, b}); };
+    const auto drawn = [&](int a, int b) { RenderShapeRows(image, origin, w, h, settings, {a, b}, whiten); };
     if (band.Left < drawnAbove) drawn(clip.Top + band.Left, clip.Top + std::min(band.Right, drawnAbove));
     if (band.Right > drawnAbove)
       drawn(copied.Right + std::max(band.Left - drawnAbove, 0), copied.Right + band.Right - drawnAbove);
@@ -1022,13 +1036,30 @@ void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradient
   }
 }
 
+}  // namespace
+
+void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings) {
+  DrawPicture(image, origin, w, h, settings, false);
+}
+
 void PaintGradient(TCanvas* canvas, int w, int h, const TGradientSettings& settings) {
   const TRect part = canvas->ClipRect().Intersected(Rect(0, 0, std::max(w, 0), std::max(h, 0)));
   if (part.IsEmpty()) return;
-  TBitmap image;
-  image.SetWidth(static_cast<int>(part.Width()));
-  image.SetHeight(static_cast<int>(part.Height()));
-  RenderGradient(image, {part.Left, part.Top}, w, h, settings);
+  // The last paint's image is kept: one of the same size is whitened by the bands, on all
+  // cores, rather than by one thread when it is made. A paint on another thread at the
+  // same time makes its own.
+  static std::mutex keptInUse;
+  static auto* kept = new TBitmap;  // never destroyed, like the buffers of the bitmap pool
+  std::unique_lock own(keptInUse, std::try_to_lock);
+  TBitmap fresh;
+  TBitmap& image = own ? *kept : fresh;
+  const int width = static_cast<int>(part.Width()), height = static_cast<int>(part.Height());
+  const bool reused = image.Width() == width && image.Height() == height;
+  if (!reused) {
+    image.SetSize(0, 0);  // a new white image, with nothing kept from the old one
+    image.SetSize(width, height);
+  }
+  DrawPicture(image, {part.Left, part.Top}, w, h, settings, reused);
   canvas->Draw(part.Left, part.Top, &image);
 }
 
