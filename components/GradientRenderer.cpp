@@ -7,6 +7,7 @@
 #include <cstring>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <limits>
@@ -171,11 +172,13 @@ class TPictureArea {
   }
   // The pixels of row y from the clip's left edge on; y must lie inside the clip.
   TPixel* Row(int y) const { return surface_.At(clip_.Left, y); }
-  // Makes every pixel of the area white.
+  // Makes every pixel of the area, or of its row y, white.
   void Whiten() const {
+    for (int y = clip_.Top; y < clip_.Bottom; ++y) WhitenRow(y);
+  }
+  void WhitenRow(int y) const {
     static_assert(PixelOf(clWhite) == 0xFFFFFFFFu, "white is all ones");
-    for (int y = clip_.Top; y < clip_.Bottom; ++y)
-      std::memset(Row(y), 0xFF, static_cast<std::size_t>(clip_.Width()) * sizeof(TPixel));
+    std::memset(Row(y), 0xFF, static_cast<std::size_t>(clip_.Width()) * sizeof(TPixel));
   }
   void CopyRow(int from, int to) const {
     std::memcpy(Row(to), Row(from), static_cast<std::size_t>(clip_.Width()) * sizeof(TPixel));
@@ -277,11 +280,14 @@ class TEllipseRows {
   std::int64_t right_ = 0;  // 2 * right_ - c_ is -1 or 0 while the row is empty or one pixel wide
 };
 
+using TRowDone = std::function<void(int)>;  // called with a row once it is drawn
+
 // Ellipses of one centre are nested, so each pixel takes the colour of the smallest one
 // that covers it: per row, the inner span and then the rings outside it. Rows mirrored
 // about the centre line are equal.
 template <class U>
-void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, TGradType type, int w, int h) {
+void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, TGradType type, int w, int h,
+                       bool whiten, const TRowDone& finish) {
   const TRect& c = area.Clip();
   const int cx = w / 2;
   const int cy = h / 2;
@@ -298,11 +304,11 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
   const TPixel last = PixelOf(ramp.Last());
   // Spans of the row above; above the centre each row's spans hold the row above's.
   std::vector<std::pair<std::int64_t, std::int64_t>> above(static_cast<std::size_t>(n));
-  for (int y = c.Top; y < c.Bottom; ++y) {
+  auto drawRow = [&](int y) {
     const int mirror = 2 * cy - 1 - y;
     if (mirror >= c.Top && mirror < y) {
       area.CopyRow(mirror, y);
-      continue;
+      return;
     }
     const TRowPainter row(area, y);
     if (y > c.Top && y < cy) {
@@ -319,8 +325,9 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
         }
         above[i] = {x1, x2};
       }
-      continue;
+      return;
     }
+    if (whiten) area.WhitenRow(y);  // the only rows not copied whole
     bool covered = false;
     std::int64_t left = 0, right = 0;
     for (int i = 0; i < n; ++i) {
@@ -343,23 +350,30 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
         right = x2;
       }
     }
-    if (!fit) continue;
+    if (!fit) return;
     if (!covered) {
       row.Fill(0, w, last);
     } else {
       row.Fill(0, left, last);
       row.Fill(right, w, last);
     }
+  };
+  for (int y = c.Top; y < c.Bottom; ++y) {
+    drawRow(y);
+    finish(y);
   }
 }
 
-void RenderEllipses(const TPictureArea& area, const TColorRamp& ramp, int n, TGradType type, int w, int h) {
+// `whiten` makes the rows white that are not copied whole; `finish` is called with each
+// row once it is drawn, while it is in the cache.
+void RenderEllipses(const TPictureArea& area, const TColorRamp& ramp, int n, TGradType type, int w, int h,
+                    bool whiten, const TRowDone& finish) {
   const TPoint r0 = OutermostEllipseRadii(type, w, h);
   // Up to boxes of 2^15 pixels the products fit 64 bits.
   if (std::max(r0.X, r0.Y) < (1 << 14))
-    RenderEllipseRows<std::uint64_t>(area, ramp, n, type, w, h);
+    RenderEllipseRows<std::uint64_t>(area, ramp, n, type, w, h, whiten, finish);
   else
-    RenderEllipseRows<UInt128>(area, ramp, n, type, w, h);
+    RenderEllipseRows<UInt128>(area, ramp, n, type, w, h, whiten, finish);
 }
 
 // Rectangle i covers |x - cx| <= rx(i), |y - cy| <= ry(i), so pixel (x, y) takes step
@@ -750,7 +764,8 @@ const TFanPoints& FanPointsOf(int n, int r, TPoint centre) {
 // fills, its radial lines (both ends included) and its chords gives the same pixels; the
 // last radial line keeps the last step's colour. The outer points' rows fall from step to
 // step, so the edges and chords that touch a row are a run of steps.
-void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, int h) {
+// `whiten` makes each row white just before it is drawn, while it is in the cache.
+void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, int h, bool whiten) {
   const TRect& c = area.Clip();
   const TPoint centre{w / 2, h / 2};
   const int r = FanRadius(w, h);
@@ -773,6 +788,7 @@ void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, i
     const int c0 = std::max(below - 1, 0), c1 = std::min(atOrBelow - 1, n - 1);
     const int first = std::max(std::min(k0 - 1, c0), 0), last = std::min(std::max(k1, c1), n - 1);
     fan.Start(y, k0, k1, c0, c1, first, last);
+    if (whiten) area.WhitenRow(y);
     fan.Draw(TRowPainter(area, y), first, last, colors.data());
   }
 }
@@ -821,30 +837,31 @@ void RenderDiagGrid(const TPictureArea& area, const TColorRamp& ramp, int w, int
   }
 }
 
-void RenderGrid(const TPictureArea& area, TGridMode mode, TPixel color) {
+bool GridHasColumns(TGridMode mode) { return mode == TGridMode::gmVert || mode == TGridMode::gmBoth; }
+bool GridHasRows(TGridMode mode) { return mode == TGridMode::gmHoriz || mode == TGridMode::gmBoth; }
+
+// The grid's even columns on row y: four pixels at a time, the even ones become the grid
+// colour and the odd ones stay.
+void GridColumns(const TPictureArea& area, int y, TPixel color) {
   const TRect& c = area.Clip();
-  if (mode == TGridMode::gmVert || mode == TGridMode::gmBoth) {
-    // Four pixels at a time: the even ones become the grid colour, the odd ones stay.
-    const bool oddStart = c.Left % 2 != 0;
-    const TPixel4 keep = oddStart ? TPixel4{~0u, 0, ~0u, 0} : TPixel4{0, ~0u, 0, ~0u};
-    const TPixel4 grid = oddStart ? TPixel4{0, color, 0, color} : TPixel4{color, 0, color, 0};
-    const int width = static_cast<int>(c.Width());
-    for (int y = c.Top; y < c.Bottom; ++y) {
-      TPixel* row = area.Row(y);
-      int x = 0;
-      for (; x + 4 <= width; x += 4) {
-        TPixel4 four;
-        std::memcpy(&four, row + x, sizeof four);
-        four = (four & keep) | grid;
-        std::memcpy(row + x, &four, sizeof four);
-      }
-      for (; x < width; ++x)
-        if ((c.Left + x) % 2 == 0) row[x] = color;
-    }
+  const bool oddStart = c.Left % 2 != 0;
+  const TPixel4 keep = oddStart ? TPixel4{~0u, 0, ~0u, 0} : TPixel4{0, ~0u, 0, ~0u};
+  const TPixel4 grid = oddStart ? TPixel4{0, color, 0, color} : TPixel4{color, 0, color, 0};
+  const int width = static_cast<int>(c.Width());
+  TPixel* row = area.Row(y);
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    TPixel4 four;
+    std::memcpy(&four, row + x, sizeof four);
+    four = (four & keep) | grid;
+    std::memcpy(row + x, &four, sizeof four);
   }
-  if (mode == TGridMode::gmHoriz || mode == TGridMode::gmBoth)
-    for (int y = c.Top + (c.Top & 1); y < c.Bottom; y += 2) area.Span(y, c.Left, c.Right, color);
+  for (; x < width; ++x)
+    if ((c.Left + x) % 2 == 0) row[x] = color;
 }
+
+// The grid's even rows are wholly the grid colour.
+bool IsGridRow(TGridMode mode, int y) { return GridHasRows(mode) && y % 2 == 0; }
 
 // A canvas on the image that takes picture coordinates, clipped to the picture.
 class TPictureCanvas final : public TCanvas {
@@ -966,13 +983,18 @@ std::optional<int> MirrorSum(TGradType type, int h) {
   }
 }
 
-// The gradient on picture rows `rows` of the area, which no other call touches; `whiten`
-// first makes them white.
+// The gradient and the grid's columns on picture rows `rows` of the area, which no other
+// call touches; `whiten` first makes them white.
 void RenderShapeRows(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings, TSpan rows,
                      bool whiten) {
   const TPictureArea area(image, origin, w, h, rows);
   if (area.Clip().IsEmpty()) return;
-  if (whiten) area.Whiten();
+  const TRect& c = area.Clip();
+  const TPixel gridColor = PenPixel(settings.GridColor);
+  const bool columns = GridHasColumns(settings.GridMode);
+  const bool elliptic = settings.FillType == TGradType::gtEllipticFull || settings.FillType == TGradType::gtEllipticFit;
+  // The fan and the ellipses whiten their rows one by one as they draw them.
+  if (whiten && settings.FillType != TGradType::gtRadial && !elliptic) area.Whiten();
   const int n = ClampSteps(settings.NrColors);
   const TColorRamp ramp = TColorRamp::Of(settings.ColorFirst, settings.ColorLast);
   switch (settings.FillType) {
@@ -981,11 +1003,17 @@ void RenderShapeRows(TBitmap& image, TPoint origin, int w, int h, const TGradien
     case TGradType::gtMidBandHoriz: RenderBands(area, ramp, n, true, true, w, h); break;
     case TGradType::gtMidBandVert: RenderBands(area, ramp, n, false, true, w, h); break;
     case TGradType::gtEllipticFull:
-    case TGradType::gtEllipticFit: RenderEllipses(area, ramp, n, settings.FillType, w, h); break;
-    case TGradType::gtRadial: RenderFan(area, ramp, n, w, h); break;
+    case TGradType::gtEllipticFit:
+      RenderEllipses(area, ramp, n, settings.FillType, w, h, whiten, [&](int y) {
+        if (columns) GridColumns(area, y, gridColor);
+      });
+      return;
+    case TGradType::gtRadial: RenderFan(area, ramp, n, w, h, whiten); break;
     case TGradType::gtDiagGrid: RenderDiagGrid(area, ramp, w, h); break;
     case TGradType::gtRect: RenderRects(area, ramp, n, w, h); break;
   }
+  if (columns)
+    for (int y = c.Top; y < c.Bottom; ++y) GridColumns(area, y, gridColor);
 }
 
 // RenderGradient on an image that is white where `whiten` is false; where it is true, the
@@ -1019,15 +1047,24 @@ void DrawPicture(TBitmap& image, TPoint origin, int w, int h, const TGradientSet
     if (band.Right > drawnAbove)
       drawn(copied.Right + std::max(band.Left - drawnAbove, 0), copied.Right + band.Right - drawnAbove);
   });
+  // A copied row takes its mirror's columns of the grid too; a row of the grid is the grid
+  // colour alone, and is drawn on the mirror only once the mirror is copied.
+  const TPixel gridColor = PenPixel(settings.GridColor);
   if (copied.Left < copied.Right)
     workers.Run(parts, [&](int t) {
       const TSpan band = BandOf(copied, t, parts);
-      for (int y = band.Left; y < band.Right; ++y) area.CopyRow(*MirrorSum(settings.FillType, h) - y, y);
+      for (int y = band.Left; y < band.Right; ++y)
+        if (IsGridRow(settings.GridMode, y))
+          area.Span(y, clip.Left, clip.Right, gridColor);
+        else
+          area.CopyRow(*MirrorSum(settings.FillType, h) - y, y);
     });
-  if (settings.GridMode != TGridMode::gmNone)
+  if (GridHasRows(settings.GridMode))
     workers.Run(parts, [&](int t) {
-      const TPictureArea rows(image, origin, w, h, BandOf({clip.Top, clip.Bottom}, t, parts));
-      if (!rows.Clip().IsEmpty()) RenderGrid(rows, settings.GridMode, PenPixel(settings.GridColor));
+      const TSpan band = BandOf({clip.Top, clip.Bottom}, t, parts);
+      for (int y = band.Left; y < band.Right; ++y)
+        if (IsGridRow(settings.GridMode, y) && (y < copied.Left || y >= copied.Right))
+          area.Span(y, clip.Left, clip.Right, gridColor);
     });
 
   if (settings.FrameStyle != TFrameStyle::fsNone) {
