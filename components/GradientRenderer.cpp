@@ -983,15 +983,13 @@ std::optional<int> MirrorSum(TGradType type, int h) {
   }
 }
 
-// The gradient and the grid's columns on picture rows `rows` of the area, which no other
-// call touches; `whiten` first makes them white.
+// The gradient on picture rows `rows` of the area, which no other call touches; `whiten`
+// first makes them white. `finish` is called with each row once it is drawn.
 void RenderShapeRows(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings, TSpan rows,
-                     bool whiten) {
+                     bool whiten, const TRowDone& finish) {
   const TPictureArea area(image, origin, w, h, rows);
   if (area.Clip().IsEmpty()) return;
   const TRect& c = area.Clip();
-  const TPixel gridColor = PenPixel(settings.GridColor);
-  const bool columns = GridHasColumns(settings.GridMode);
   const bool elliptic = settings.FillType == TGradType::gtEllipticFull || settings.FillType == TGradType::gtEllipticFit;
   // The fan and the ellipses whiten their rows one by one as they draw them.
   if (whiten && settings.FillType != TGradType::gtRadial && !elliptic) area.Whiten();
@@ -1004,16 +1002,14 @@ void RenderShapeRows(TBitmap& image, TPoint origin, int w, int h, const TGradien
     case TGradType::gtMidBandVert: RenderBands(area, ramp, n, false, true, w, h); break;
     case TGradType::gtEllipticFull:
     case TGradType::gtEllipticFit:
-      RenderEllipses(area, ramp, n, settings.FillType, w, h, whiten, [&](int y) {
-        if (columns) GridColumns(area, y, gridColor);
-      });
+      // Each row is finished while it is still in the cache.
+      RenderEllipses(area, ramp, n, settings.FillType, w, h, whiten, finish);
       return;
     case TGradType::gtRadial: RenderFan(area, ramp, n, w, h, whiten); break;
     case TGradType::gtDiagGrid: RenderDiagGrid(area, ramp, w, h); break;
     case TGradType::gtRect: RenderRects(area, ramp, n, w, h); break;
   }
-  if (columns)
-    for (int y = c.Top; y < c.Bottom; ++y) GridColumns(area, y, gridColor);
+  for (int y = c.Top; y < c.Bottom; ++y) finish(y);
 }
 
 // RenderGradient on an image that is white where `whiten` is false; where it is true, the
@@ -1032,40 +1028,39 @@ void DrawPicture(TBitmap& image, TPoint origin, int w, int h, const TGradientSet
   TBandWorkers& workers = TBandWorkers::Instance();
   const int parts = static_cast<int>(
       std::clamp<std::int64_t>(clip.Width() * clip.Height() / kPixelsPerThread, 1, workers.Threads()));
-  // Rows that mirror an earlier row of the clip are copied once all others are drawn,
-  // so that the bands share the drawing evenly.
+  // Rows that equal an earlier row of the clip (row sum - y) are copied from it rather
+  // than drawn, by the band that draws it, so that the bands share the drawing evenly.
+  const std::optional<int> sum = MirrorSum(settings.FillType, h);
   TSpan copied{clip.Bottom, clip.Bottom};
-  if (const std::optional<int> sum = MirrorSum(settings.FillType, h))
-    copied = {std::clamp(*sum / 2 + 1, clip.Top, clip.Bottom), std::clamp(*sum - clip.Top + 1, clip.Top, clip.Bottom)};
+  if (sum) copied = {std::clamp(*sum / 2 + 1, clip.Top, clip.Bottom), std::clamp(*sum - clip.Top + 1, clip.Top, clip.Bottom)};
   copied.Right = std::max(copied.Left, copied.Right);
+  auto isCopied = [&](int y) { return y >= copied.Left && y < copied.Right; };
   const int drawnAbove = copied.Left - clip.Top, drawnBelow = clip.Bottom - copied.Right;
+  const TPixel gridColor = PenPixel(settings.GridColor);
+  const TGridMode grid = settings.GridMode;
+  // A drawn row takes the grid's columns, which its copy shares; a row of the grid is the
+  // grid colour alone, and goes on a drawn row only once its copy is made.
+  const TRowDone finish = [&](int y) {
+    if (GridHasColumns(grid)) GridColumns(area, y, gridColor);
+    if (!sum || !isCopied(*sum - y)) return;
+    if (IsGridRow(grid, *sum - y))
+      area.Span(*sum - y, clip.Left, clip.Right, gridColor);
+    else
+      area.CopyRow(y, *sum - y);
+  };
   workers.Run(parts, [&](int t) {
     // The rows above and below the copied ones, as one run of rows split evenly.
     const TSpan band = BandOf({0, drawnAbove + drawnBelow}, t, parts);
-    const auto drawn = [&](int a, int b) { RenderShapeRows(image, origin, w, h, settings, {a, b}, whiten); };
+    const auto drawn = [&](int a, int b) {
+      RenderShapeRows(image, origin, w, h, settings, {a, b}, whiten, finish);
+      if (GridHasRows(grid))
+        for (int y = a; y < b; ++y)
+          if (IsGridRow(grid, y)) area.Span(y, clip.Left, clip.Right, gridColor);
+    };
     if (band.Left < drawnAbove) drawn(clip.Top + band.Left, clip.Top + std::min(band.Right, drawnAbove));
     if (band.Right > drawnAbove)
       drawn(copied.Right + std::max(band.Left - drawnAbove, 0), copied.Right + band.Right - drawnAbove);
   });
-  // A copied row takes its mirror's columns of the grid too; a row of the grid is the grid
-  // colour alone, and is drawn on the mirror only once the mirror is copied.
-  const TPixel gridColor = PenPixel(settings.GridColor);
-  if (copied.Left < copied.Right)
-    workers.Run(parts, [&](int t) {
-      const TSpan band = BandOf(copied, t, parts);
-      for (int y = band.Left; y < band.Right; ++y)
-        if (IsGridRow(settings.GridMode, y))
-          area.Span(y, clip.Left, clip.Right, gridColor);
-        else
-          area.CopyRow(*MirrorSum(settings.FillType, h) - y, y);
-    });
-  if (GridHasRows(settings.GridMode))
-    workers.Run(parts, [&](int t) {
-      const TSpan band = BandOf({clip.Top, clip.Bottom}, t, parts);
-      for (int y = band.Left; y < band.Right; ++y)
-        if (IsGridRow(settings.GridMode, y) && (y < copied.Left || y >= copied.Right))
-          area.Span(y, clip.Left, clip.Right, gridColor);
-    });
 
   if (settings.FrameStyle != TFrameStyle::fsNone) {
     TPictureCanvas canvas(&image, origin, clip);
