@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <condition_variable>
 #include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <limits>
+#include <mutex>
 #include <numbers>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "Numerics.h"
@@ -734,6 +734,32 @@ class TFanRow {
   bool anyChord_ = false;
 };
 
+bool GridHasColumns(TGridMode mode) { return mode == TGridMode::gmVert || mode == TGridMode::gmBoth; }
+bool GridHasRows(TGridMode mode) { return mode == TGridMode::gmHoriz || mode == TGridMode::gmBoth; }
+
+// The grid's even columns on row y: four pixels at a time, the even ones become the grid
+// colour and the odd ones stay.
+void GridColumns(const TPictureArea& area, int y, TPixel color) {
+  const TRect& c = area.Clip();
+  const bool oddStart = c.Left % 2 != 0;
+  const TPixel4 keep = oddStart ? TPixel4{~0u, 0, ~0u, 0} : TPixel4{0, ~0u, 0, ~0u};
+  const TPixel4 grid = oddStart ? TPixel4{0, color, 0, color} : TPixel4{color, 0, color, 0};
+  const int width = static_cast<int>(c.Width());
+  TPixel* row = area.Row(y);
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    TPixel4 four;
+    std::memcpy(&four, row + x, sizeof four);
+    four = (four & keep) | grid;
+    std::memcpy(row + x, &four, sizeof four);
+  }
+  for (; x < width; ++x)
+    if ((c.Left + x) % 2 == 0) row[x] = color;
+}
+
+// The grid's even rows are wholly the grid colour.
+bool IsGridRow(TGridMode mode, int y) { return GridHasRows(mode) && y % 2 == 0; }
+
 // The outer points of a fan and their mirrors left of the centre, with their rows (falling).
 struct TFanPoints {
   int N = 0, R = -1;
@@ -764,8 +790,11 @@ const TFanPoints& FanPointsOf(int n, int r, TPoint centre) {
 // fills, its radial lines (both ends included) and its chords gives the same pixels; the
 // last radial line keeps the last step's colour. The outer points' rows fall from step to
 // step, so the edges and chords that touch a row are a run of steps.
-// `whiten` makes each row white just before it is drawn, while it is in the cache.
-void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, int h, bool whiten) {
+// `whiten` makes each row white just before it is drawn, while it is in the cache, and
+// `finish` is called with each row once it is drawn. Rows of the grid `grid` are the grid
+// colour alone, so they are left to the grid.
+void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, int h, bool whiten, TGridMode grid,
+               const TRowDone& finish) {
   const TRect& c = area.Clip();
   const TPoint centre{w / 2, h / 2};
   const int r = FanRadius(w, h);
@@ -788,8 +817,11 @@ void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, i
     const int c0 = std::max(below - 1, 0), c1 = std::min(atOrBelow - 1, n - 1);
     const int first = std::max(std::min(k0 - 1, c0), 0), last = std::min(std::max(k1, c1), n - 1);
     fan.Start(y, k0, k1, c0, c1, first, last);
-    if (whiten) area.WhitenRow(y);
-    fan.Draw(TRowPainter(area, y), first, last, colors.data());
+    if (!IsGridRow(grid, y)) {
+      if (whiten) area.WhitenRow(y);
+      fan.Draw(TRowPainter(area, y), first, last, colors.data());
+    }
+    finish(y);
   }
 }
 
@@ -836,32 +868,6 @@ void RenderDiagGrid(const TPictureArea& area, const TColorRamp& ramp, int w, int
     if (x < c.Right) row[x - c.Left] = columns[x - c.Left];
   }
 }
-
-bool GridHasColumns(TGridMode mode) { return mode == TGridMode::gmVert || mode == TGridMode::gmBoth; }
-bool GridHasRows(TGridMode mode) { return mode == TGridMode::gmHoriz || mode == TGridMode::gmBoth; }
-
-// The grid's even columns on row y: four pixels at a time, the even ones become the grid
-// colour and the odd ones stay.
-void GridColumns(const TPictureArea& area, int y, TPixel color) {
-  const TRect& c = area.Clip();
-  const bool oddStart = c.Left % 2 != 0;
-  const TPixel4 keep = oddStart ? TPixel4{~0u, 0, ~0u, 0} : TPixel4{0, ~0u, 0, ~0u};
-  const TPixel4 grid = oddStart ? TPixel4{0, color, 0, color} : TPixel4{color, 0, color, 0};
-  const int width = static_cast<int>(c.Width());
-  TPixel* row = area.Row(y);
-  int x = 0;
-  for (; x + 4 <= width; x += 4) {
-    TPixel4 four;
-    std::memcpy(&four, row + x, sizeof four);
-    four = (four & keep) | grid;
-    std::memcpy(row + x, &four, sizeof four);
-  }
-  for (; x < width; ++x)
-    if ((c.Left + x) % 2 == 0) row[x] = color;
-}
-
-// The grid's even rows are wholly the grid colour.
-bool IsGridRow(TGridMode mode, int y) { return GridHasRows(mode) && y % 2 == 0; }
 
 // A canvas on the image that takes picture coordinates, clipped to the picture.
 class TPictureCanvas final : public TCanvas {
@@ -966,7 +972,7 @@ class TBandWorkers {
 // Below this many pixels a second thread costs more than it saves.
 constexpr std::int64_t kPixelsPerThread = std::int64_t{1} << 18;
 
-// Rows a..b - 1 split into `parts` bands of about equal height.
+// Band t of `parts` bands of about equal height over `rows`.
 TSpan BandOf(TSpan rows, int t, int parts) {
   const std::int64_t height = std::int64_t{rows.Right} - rows.Left;
   return {static_cast<int>(rows.Left + height * t / parts), static_cast<int>(rows.Left + height * (t + 1) / parts)};
@@ -1002,10 +1008,10 @@ void RenderShapeRows(TBitmap& image, TPoint origin, int w, int h, const TGradien
     case TGradType::gtMidBandVert: RenderBands(area, ramp, n, false, true, w, h); break;
     case TGradType::gtEllipticFull:
     case TGradType::gtEllipticFit:
-      // Each row is finished while it is still in the cache.
+      // Each row of these is finished while it is still in the cache.
       RenderEllipses(area, ramp, n, settings.FillType, w, h, whiten, finish);
       return;
-    case TGradType::gtRadial: RenderFan(area, ramp, n, w, h, whiten); break;
+    case TGradType::gtRadial: RenderFan(area, ramp, n, w, h, whiten, settings.GridMode, finish); return;
     case TGradType::gtDiagGrid: RenderDiagGrid(area, ramp, w, h); break;
     case TGradType::gtRect: RenderRects(area, ramp, n, w, h); break;
   }
