@@ -384,5 +384,37 @@ TEST(GradientPaint, OnlyThePartInsideTheClipIsDrawn) {
     }
 }
 
+// Paints of one size reuse their image: what a paint leaves white must not show the last one.
+TEST(GradientPaint, RepeatedPaintsOfOneSizeShowOnlyTheirOwnPicture) {
+  const int w = 1920, h = 1080;  // large enough for every core to draw a band
+  TBitmap surface(w, h);
+  TGradientSettings full = ThreeColours(TGradType::gtRect, 255);
+  full.GridMode = TGridMode::gmBoth;
+  full.FrameStyle = TFrameStyle::fsRaised;
+  TGradientSettings sparse = ThreeColours(TGradType::gtRadial, 2);  // white corners
+  for (const TGradientSettings& s : {full, sparse, full, sparse}) {
+    PaintGradient(surface.Canvas(), w, h, s);
+    TBitmap expected;
+    Literal(expected, w, h, s);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) wrong += surface.PixelAt(x, y) != expected.PixelAt(x, y);
+    ASSERT_EQ(wrong, 0) << Name(s.FillType);
+  }
+}
+
+// A part that starts well below the top and right of the left edge, split into bands.
+TEST(GradientPaint, LargePartsAwayFromTheOriginMatchTheWholePicture) {
+  const int w = 1920, h = 1080;
+  for (TGradType type : {TGradType::gtRadial, TGradType::gtEllipticFull, TGradType::gtRect, TGradType::gtVert}) {
+    TGradientSettings s = ThreeColours(type, 255);
+    s.GridMode = TGridMode::gmHoriz;
+    TBitmap expected;
+    Literal(expected, w, h, s);
+    EXPECT_TRUE(RendersLike(expected, w, h, Rect(333, 517, 1900, 1079), s)) << Name(type);
+    EXPECT_TRUE(RendersLike(expected, w, h, Rect(-20, 601, 700, 1200), s)) << Name(type);
+  }
+}
+
 }  // namespace
 }  // namespace qtk
