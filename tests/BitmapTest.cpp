@@ -29,7 +29,7 @@ void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = v >> (8 * i) & 0xFF;
 }
 
-struct BmpSpec {
+struct BmpLayout {
   int bpp = 24;
   int width = 5;
   int height = 3;
@@ -39,36 +39,36 @@ struct BmpSpec {
 };
 
 // A BMP file with a 40-byte info header.
-std::vector<std::uint8_t> MakeBmp(const BmpSpec& spec) {
-  const std::size_t stride = (static_cast<std::size_t>(spec.width) * spec.bpp + 31) / 32 * 4;
-  const std::size_t offset = 14 + 40 + spec.palette.size() * 4;
-  std::vector<std::uint8_t> b(offset + stride * spec.height, 0);
+std::vector<std::uint8_t> MakeBmp(const BmpLayout& layout) {
+  const std::size_t stride = (static_cast<std::size_t>(layout.width) * layout.bpp + 31) / 32 * 4;
+  const std::size_t offset = 14 + 40 + layout.palette.size() * 4;
+  std::vector<std::uint8_t> b(offset + stride * layout.height, 0);
   b[0] = 'B';
   b[1] = 'M';
   Put32(b, 2, static_cast<std::uint32_t>(b.size()));
   Put32(b, 10, static_cast<std::uint32_t>(offset));
   Put32(b, 14, 40);
-  Put32(b, 18, static_cast<std::uint32_t>(spec.width));
-  Put32(b, 22, static_cast<std::uint32_t>(spec.topDown ? -spec.height : spec.height));
+  Put32(b, 18, static_cast<std::uint32_t>(layout.width));
+  Put32(b, 22, static_cast<std::uint32_t>(layout.topDown ? -layout.height : layout.height));
   Put16(b, 26, 1);
-  Put16(b, 28, static_cast<std::uint32_t>(spec.bpp));
-  Put32(b, 46, static_cast<std::uint32_t>(spec.palette.size()));
-  for (std::size_t i = 0; i < spec.palette.size(); ++i) {
-    b[54 + 4 * i] = GetBValue(spec.palette[i]);
-    b[54 + 4 * i + 1] = GetGValue(spec.palette[i]);
-    b[54 + 4 * i + 2] = GetRValue(spec.palette[i]);
+  Put16(b, 28, static_cast<std::uint32_t>(layout.bpp));
+  Put32(b, 46, static_cast<std::uint32_t>(layout.palette.size()));
+  for (std::size_t i = 0; i < layout.palette.size(); ++i) {
+    b[54 + 4 * i] = GetBValue(layout.palette[i]);
+    b[54 + 4 * i + 1] = GetGValue(layout.palette[i]);
+    b[54 + 4 * i + 2] = GetRValue(layout.palette[i]);
   }
-  for (int y = 0; y < spec.height; ++y) {
-    std::uint8_t* row = b.data() + offset + stride * (spec.topDown ? y : spec.height - 1 - y);
-    for (int x = 0; x < spec.width; ++x) {
-      const std::uint32_t v = spec.at(x, y);
-      switch (spec.bpp) {
+  for (int y = 0; y < layout.height; ++y) {
+    std::uint8_t* row = b.data() + offset + stride * (layout.topDown ? y : layout.height - 1 - y);
+    for (int x = 0; x < layout.width; ++x) {
+      const std::uint32_t v = layout.at(x, y);
+      switch (layout.bpp) {
         case 1: row[x / 8] |= (v & 1) << (7 - x % 8); break;
         case 4: row[x / 2] |= (v & 0xF) << (x % 2 ? 0 : 4); break;
         case 8: row[x] = v & 0xFF; break;
         case 24:
         case 32: {
-          std::uint8_t* p = row + x * (spec.bpp / 8);
+          std::uint8_t* p = row + x * (layout.bpp / 8);
           p[0] = GetBValue(v);
           p[1] = GetGValue(v);
           p[2] = GetRValue(v);
@@ -182,7 +182,7 @@ TEST(BitmapTest, ImagesShareOrCopyThePixels) {
 TEST(BitmapTest, LoadsUncompressedBmpOfEveryDepth) {
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     std::function<TColor(int, int)> expected;
   };
   auto indexed = [](int x, int y) { return kPalette[IndexAt(x, y) % kPalette.size()]; };
@@ -199,11 +199,11 @@ TEST(BitmapTest, LoadsUncompressedBmpOfEveryDepth) {
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);
     TBitmap bmp;
-    bmp.LoadFromBmp(MakeBmp(t.spec));
-    ASSERT_EQ(bmp.Width(), t.spec.width);
-    ASSERT_EQ(bmp.Height(), t.spec.height);
-    for (int y = 0; y < t.spec.height; ++y)
-      for (int x = 0; x < t.spec.width; ++x) EXPECT_EQ(bmp.PixelAt(x, y), t.expected(x, y)) << x << "," << y;
+    bmp.LoadFromBmp(MakeBmp(t.layout));
+    ASSERT_EQ(bmp.Width(), t.layout.width);
+    ASSERT_EQ(bmp.Height(), t.layout.height);
+    for (int y = 0; y < t.layout.height; ++y)
+      for (int x = 0; x < t.layout.width; ++x) EXPECT_EQ(bmp.PixelAt(x, y), t.expected(x, y)) << x << "," << y;
   }
 }
 
