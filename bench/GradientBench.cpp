@@ -191,7 +191,7 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 void RegisterAll() {
   constexpr double kMinTime = 0.3;
   for (const TBenchSize& size : kSizes) {
-    const std::string at = "/" + size.Name();
+    const std::string at = std::string(1, '/').append(size.Name());
     benchmark::RegisterBenchmark(("memset" + at).c_str(), Memset, size)->MinTime(kMinTime)->UseRealTime();
     benchmark::RegisterBenchmark(("qt-radial" + at).c_str(), QtRadial, size)->MinTime(kMinTime)->UseRealTime();
     benchmark::RegisterBenchmark(("copy" + at).c_str(), Copy, size)->MinTime(kMinTime)->UseRealTime();

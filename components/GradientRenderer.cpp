@@ -114,39 +114,6 @@ Int128 FloorDiv(Int128 a, Int128 b) {
   return FloorDivOf(a, b);
 }
 
-// Four pixels, stored at once (a GCC and Clang vector extension).
-typedef TPixel TPixel4 __attribute__((vector_size(16)));
-
-// Fills n >= 1 pixels. Runs of up to sixteen take a few overlapping stores and no loop,
-// since their lengths vary too much to predict; runs of a few dozen store four pixels at
-// a time, cheaper than a library call; longer runs double a filled prefix with memcpy,
-// which the C library vectorises whatever the compiler makes of a plain loop.
-inline void FillPixels(TPixel* p, std::ptrdiff_t n, TPixel color) {
-  if (n <= 4) {
-    const std::ptrdiff_t last = n - 1;
-    p[0] = color;
-    p[std::min<std::ptrdiff_t>(1, last)] = color;
-    p[std::min<std::ptrdiff_t>(2, last)] = color;
-    p[last] = color;
-    return;
-  }
-  const TPixel4 four = {color, color, color, color};
-  std::memcpy(p, &four, sizeof four);
-  std::memcpy(p + n - 4, &four, sizeof four);
-  if (n <= 8) return;
-  std::memcpy(p + 4, &four, sizeof four);
-  std::memcpy(p + n - 8, &four, sizeof four);
-  if (n <= 16) return;
-  if (n <= 128) {
-    for (std::ptrdiff_t done = 8; done < n - 8; done += 4) std::memcpy(p + done, &four, sizeof four);
-    return;
-  }
-  for (std::ptrdiff_t done = 8; done < n;) {
-    const std::ptrdiff_t k = std::min(done, n - done);
-    std::memcpy(p + done, p, static_cast<std::size_t>(k) * sizeof(TPixel));
-    done += k;
-  }
-}
 
 // The part of the picture that the image holds, addressed in picture coordinates.
 class TPictureArea {

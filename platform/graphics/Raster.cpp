@@ -171,7 +171,7 @@ TPixel ApplyRop3(std::uint32_t rop, TPixel pattern, TPixel source, TPixel dest) 
 void FillRect(const TSurface& s, const TRect& r, TPixel color) {
   const TRect c = r.Intersected(s.Clip);
   if (c.IsEmpty()) return;
-  for (int y = c.Top; y < c.Bottom; ++y) std::fill_n(s.At(c.Left, y), c.Right - c.Left, color);
+  for (int y = c.Top; y < c.Bottom; ++y) FillPixels(s.At(c.Left, y), c.Right - c.Left, color);
 }
 
 void FillSpan(const TSurface& s, int y, int x1, int x2, TPixel color, TPenMode mode) {
@@ -181,7 +181,7 @@ void FillSpan(const TSurface& s, int y, int x1, int x2, TPixel color, TPenMode m
   if (x1 >= x2) return;
   TPixel* p = s.At(x1, y);
   if (mode == TPenMode::pmCopy) {
-    std::fill_n(p, x2 - x1, color);
+    FillPixels(p, x2 - x1, color);
     return;
   }
   for (int x = x1; x < x2; ++x, ++p) *p = ApplyRop2(mode, color, *p);
