@@ -329,14 +329,20 @@ TForm* TApplication::CreateForm(const TClassInfo& cls, TForm** reference) {
   if (!cls.InheritsFrom(TForm::StaticClass()) || !cls.CanCreate())
     throw EInvalidOperation(Fmt("%s is not a form class that can be created", {cls.Name()}));
   auto* form = static_cast<TForm*>(cls.Create(this));
-  if (reference) *reference = form;
+  ReadForm(form, [reference, form](bool read) {
+    if (reference) *reference = read ? form : nullptr;
+  });
+  return form;
+}
+
+void TApplication::ReadForm(TForm* form, const std::function<void(bool)>& refer) {
+  refer(true);
   try {
     SetUpForm(form);
   } catch (...) {
-    if (reference) *reference = nullptr;
+    refer(false);
     throw;
   }
-  return form;
 }
 
 void TApplication::SetUpForm(TForm* form) {

@@ -1,6 +1,7 @@
 #pragma once
 // The application object, forms (top-level windows) and the screen.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,13 +104,9 @@ class TApplication : public TComponent {
   template <class T>
   T* CreateForm(T** reference = nullptr) {
     T* form = new T(this);
-    if (reference) *reference = form;
-    try {
-      SetUpForm(form);
-    } catch (...) {
-      if (reference) *reference = nullptr;
-      throw;
-    }
+    ReadForm(form, [reference, form](bool read) {
+      if (reference) *reference = read ? form : nullptr;
+    });
     return form;
   }
   // The same through the class registry.
@@ -128,6 +125,9 @@ class TApplication : public TComponent {
  private:
   friend class TForm;
   void SetUpForm(TForm* form);
+  // Points the caller's reference at `form` (true) while it is read, and clears it (false)
+  // when reading fails and the form is freed.
+  void ReadForm(TForm* form, const std::function<void(bool)>& refer);
   void FormDestroyed(TForm* form);
 
   TForm* mainForm_ = nullptr;
