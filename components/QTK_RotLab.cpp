@@ -84,7 +84,6 @@ const TClassInfo& TRotLab::ClassType() const { return StaticClass(); }
 TRotLab::TRotLab(TComponent* owner) : TCustomLabel(owner) {
   autoCenter_ = true;
   textAngle_ = 0;
-  autoCenter_ = true;
   antiAlias_ = true;
   transparent_ = true;
   color_ = clBtnFace;
