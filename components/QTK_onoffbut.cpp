@@ -455,6 +455,7 @@ void TOnOffBut::Paint() {
                                               TOnOffTextSide::Bottom};
   for (int side = 0; side < 4; ++side) {
     const std::string& text = texts_[side];
+    if (text.empty()) continue;  // draws nothing and reserves nothing
     const int w = comp->TextWidth(text);
     const TPoint at = OnOffTextOrigin(kOrder[side], alignments_[side], w, h, layout);
     if (ownEnabled_) {
