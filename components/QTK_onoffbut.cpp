@@ -319,8 +319,13 @@ void TOnOffBut::Dispatch(TMessage& message) {
 
 void TOnOffBut::ButtonPressed(TMessage& message) {
   if (message.WParam != groupIndex_) return;
-  // LParam is a control of the same parent; only on/off buttons other than this one count.
-  auto* sender = dynamic_cast<TOnOffBut*>(reinterpret_cast<TControl*>(message.LParam));
+  // Only a sibling's address is followed, so a message with any other LParam is ignored
+  // rather than trusted; of the siblings only other on/off buttons count.
+  TOnOffBut* sender = nullptr;
+  if (TWinControl* parent = Parent())
+    for (int i = 0; i < parent->ControlCount(); ++i)
+      if (reinterpret_cast<std::intptr_t>(parent->Controls(i)) == message.LParam)
+        sender = dynamic_cast<TOnOffBut*>(parent->Controls(i));
   if (!sender || sender == this) return;
   if (sender->onOff_ && onOff_) {
     onOff_ = false;

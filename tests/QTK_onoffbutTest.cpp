@@ -256,6 +256,78 @@ TEST(OnOffBut, ResizeRecentresEvenAGlyphWiderThanTheControlUntilOnResizeIsReplac
   EXPECT_EQ(but->LeftSpace(), -10);
 }
 
+// ---- how writes repaint ----------------------------------------------------------------
+
+enum class TRepaint { None, Later, Now };
+
+// Marks the button's area of the surface, runs `change`, and tells whether the button drew
+// at once (paint now) or only at the next paint cycle (invalidate).
+TRepaint Observe(THost& host, TOnOffBut* but, const std::function<void()>& change) {
+  host.Invalidate();
+  host.PaintInvalid();
+  TCanvas* surface = host.Surface()->Canvas();
+  surface->Brush()->SetColor(clLime);
+  surface->FillRect(but->BoundsRect());
+  const TPoint probe{but->Left() + 5, but->Top() + 5};
+  change();
+  if (host.Surface()->PixelAt(probe.X, probe.Y) != clLime) return TRepaint::Now;
+  host.PaintInvalid();
+  return host.Surface()->PixelAt(probe.X, probe.Y) != clLime ? TRepaint::Later : TRepaint::None;
+}
+
+TEST(OnOffBut, EachWriteRepaintsAsItsPropertySays) {
+  using F = std::function<void(TOnOffBut*)>;
+  struct Case {
+    const char* what;
+    F write;
+    TRepaint expected;
+  };
+  const Case cases[] = {
+      {"OnOff", [](TOnOffBut* b) { b->SetOnOff(false); }, TRepaint::Now},
+      {"same OnOff", [](TOnOffBut* b) { b->SetOnOff(true); }, TRepaint::None},
+      {"ColorBackgnd", [](TOnOffBut* b) { b->SetColorBackgnd(clRed); }, TRepaint::Now},
+      {"ColorText", [](TOnOffBut* b) { b->SetColorText(clRed); }, TRepaint::Now},
+      {"FrameStyle", [](TOnOffBut* b) { b->SetFrameStyle(TFrameStyle::fsRaised); }, TRepaint::Now},
+      {"same FrameStyle", [](TOnOffBut* b) { b->SetFrameStyle(TFrameStyle::fsLowered); }, TRepaint::None},
+      {"AutoCenter, opaque", [](TOnOffBut* b) { b->SetAutoCenter(false); }, TRepaint::Now},
+      {"LeftText", [](TOnOffBut* b) { b->SetLeftText("x"); }, TRepaint::Later},
+      {"TopTextAlignment", [](TOnOffBut* b) { b->SetTopTextAlignment(TAlignment::taLeftJustify); }, TRepaint::Later},
+      {"ButtonStyle", [](TOnOffBut* b) { b->SetButtonStyle(oobsBulb); }, TRepaint::Later},
+      {"ColorScheme", [](TOnOffBut* b) { b->SetColorScheme(TColorScheme::csSystem); }, TRepaint::Later},
+      {"LeftSpace", [](TOnOffBut* b) { b->SetLeftSpace(3); }, TRepaint::Later},
+      {"Transparent", [](TOnOffBut* b) { b->SetTransparent(true); }, TRepaint::Later},
+      {"same Enabled", [](TOnOffBut* b) { b->SetEnabled(true); }, TRepaint::Later},
+      {"same Mode", [](TOnOffBut* b) { b->SetMode(TOOButMode::oobmNormalBut); }, TRepaint::Later},
+      {"MouseAction", [](TOnOffBut* b) { b->SetMouseAction(TOOButMouseAction::oomaPlain); }, TRepaint::None},
+      {"same LeftText", [](TOnOffBut* b) { b->SetLeftText(""); }, TRepaint::None},
+  };
+  for (const Case& c : cases) {
+    THost host(200, 100);
+    auto* but = new TOnOffBut(&host);
+    but->SetParent(&host);
+    but->SetBounds(10, 10, 100, 50);
+    EXPECT_EQ(Observe(host, but, [&] { c.write(but); }), c.expected) << c.what;
+  }
+}
+
+// The frame of a see-through button lies over whatever the surface showed: after the
+// AutoCenter write it is drawn at once only when the button is opaque.
+TEST(OnOffBut, SeeThroughAutoCenterInvalidatesInsteadOfPaintingNow) {
+  THost host(200, 100);
+  auto* but = new TOnOffBut(&host);
+  but->SetParent(&host);
+  but->SetBounds(10, 10, 100, 50);
+  but->SetTransparent(true);
+  host.PaintInvalid();
+  TCanvas* surface = host.Surface()->Canvas();
+  surface->Brush()->SetColor(clLime);
+  surface->FillRect(but->BoundsRect());
+  but->SetAutoCenter(false);
+  EXPECT_EQ(host.Surface()->PixelAt(10, 10), clLime);  // not yet: the frame is not drawn
+  host.PaintInvalid();
+  EXPECT_EQ(host.Surface()->PixelAt(10, 10), clGray);  // the lowered frame's corner
+}
+
 // ---- groups --------------------------------------------------------------------------------
 
 class OnOffGroup : public ::testing::Test {
@@ -342,6 +414,20 @@ TEST_F(OnOffGroup, ChangingGroupIndexMovesAButtonAndTheNewGroupTakesItsAllowAllO
   buts[2]->SetOnOff(true);
   EXPECT_FALSE(a->OnOff());
   EXPECT_EQ(States(), (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(OnOffGroup, MessagesFromOtherControlsOrWithForeignParametersAreIgnored) {
+  fixture::TBox* box = new fixture::TBox(&host, Rect(0, 60, 10, 70), clRed);
+  for (std::intptr_t lparam : {reinterpret_cast<std::intptr_t>(box), std::intptr_t{0}, std::intptr_t{12345}}) {
+    TMessage m{CM_BUTTONPRESSED, 1, lparam, 0};
+    host.Broadcast(m);
+    EXPECT_EQ(m.Result, 0);
+  }
+  // A button of another parent is no sibling, even with the same group.
+  TOnOffBut* far = Make(&other, 0, 1);
+  TMessage m{CM_BUTTONPRESSED, 1, reinterpret_cast<std::intptr_t>(far), 0};
+  host.Broadcast(m);
+  EXPECT_EQ(States(), (std::vector<bool>{true, false, false}));
 }
 
 // ---- mouse -------------------------------------------------------------------------------
