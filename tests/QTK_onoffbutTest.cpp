@@ -852,6 +852,9 @@ TEST_F(OnOffPaint, DisabledTextsAreEmbossedWithoutABackground) {
   ASSERT_FALSE(light.IsEmpty());
   EXPECT_EQ(light.Right, dark.Right + 1);
   EXPECT_EQ(light.Bottom, dark.Bottom + 1);
+  // The grey text leaves the white one showing between its strokes: neither fills its cell.
+  const auto whiteInside = dark.Width() * dark.Height() - CountPainted(bmp, clWhite, dark);
+  EXPECT_GT(whiteInside, 0);
   EXPECT_EQ(bmp.PixelAt(1, 1), clCream);  // no text cell painted over the background
   for (int y = 1; y <= 16; ++y)
     for (int x = 3; x <= 18; ++x) ASSERT_FALSE(Saturated(bmp.PixelAt(x, y))) << x << "," << y;
