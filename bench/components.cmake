@@ -3,3 +3,5 @@ qtk_add_bench(GradientBench
   SOURCES GradientBench.cpp ${PROJECT_SOURCE_DIR}/tests/support/LiteralGradient.cpp
   LIBS qtk_components Qt6::Gui)
 target_include_directories(GradientBench PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+qtk_add_bench(OnOffButBench SOURCES OnOffButBench.cpp LIBS qtk_components Qt6::Widgets)
+target_include_directories(OnOffButBench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -7,3 +7,7 @@ qtk_add_test(qtk-shotTest SOURCES qtk-shotTest.cpp LIBS Qt6::Core Qt6::Gui)
 target_compile_definitions(qtk-shotTest PRIVATE QTK_SHOT_PATH="$<TARGET_FILE:qtk-shot>")
 add_dependencies(qtk-shotTest qtk-shot)
 qtk_add_test(QTK_gradflTest SOURCES QTK_gradflTest.cpp support/LiteralGradient.cpp LIBS qtk_components qtk_forms Qt6::Test)
+qtk_add_test(QTK_onoffbutTest SOURCES QTK_onoffbutTest.cpp LIBS qtk_components qtk_forms Qt6::Test)
+target_compile_definitions(QTK_onoffbutTest PRIVATE QTK_GLYPHS_PATH="$<TARGET_FILE:qtk-glyphs>"
+                                                    QTK_GLYPHS_DIR="${PROJECT_SOURCE_DIR}/resources/glyphs")
+add_dependencies(QTK_onoffbutTest qtk-glyphs)

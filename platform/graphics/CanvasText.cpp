@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "Canvas.h"
 
@@ -92,6 +95,38 @@ struct TTextLayout {
   }
 };
 
+// Measuring shapes the text: a control that measures and draws the same few texts in every
+// paint finds their layouts here. Keyed by the whole record (angle included) and the text.
+const TTextLayout& LayoutFor(const LOGFONTA& record, std::string_view text) {
+  struct Entry {
+    LOGFONTA record;
+    std::string text;
+    std::unique_ptr<TTextLayout> layout;
+  };
+  constexpr std::size_t kEntries = 16;
+  thread_local std::vector<Entry> entries;  // most recently used last
+  for (auto it = entries.begin(); it != entries.end(); ++it)
+    if (it->text == text && std::memcmp(&it->record, &record, sizeof record) == 0) {
+      if (it + 1 != entries.end()) std::rotate(it, it + 1, entries.end());
+      return *entries.back().layout;
+    }
+  if (entries.size() == kEntries) entries.erase(entries.begin());
+  entries.push_back({record, std::string(text), std::make_unique<TTextLayout>(record, text)});
+  return *entries.back().layout;
+}
+
+// A QImage over a bitmap's memory keeps its paint engine from one text to the next; making
+// one per text costs more than drawing a short text. Rebuilt when the memory or size differs.
+QImage& ImageOf(TBitmap& bitmap) {
+  thread_local QImage image;
+  thread_local const void* bits = nullptr;
+  if (bits != bitmap.ScanLine(0) || image.width() != bitmap.Width() || image.height() != bitmap.Height()) {
+    image = bitmap.AsImage();
+    bits = bitmap.ScanLine(0);
+  }
+  return image;
+}
+
 QRect ToQRect(const TRect& r) {
   return QRect(r.Left, r.Top, static_cast<int>(r.Width()), static_cast<int>(r.Height()));
 }
@@ -108,8 +143,7 @@ TRect DrawText(const TCanvas& canvas, const TTextLayout& layout, int x, int y, c
   const TRect area = CoverInside(toBitmap.mapRect(layout.Extent), clip);
   if (area.IsEmpty()) return {};
 
-  QImage image = TCanvasAccess::Target(canvas)->AsImage();
-  QPainter painter(&image);
+  QPainter painter(&ImageOf(*TCanvasAccess::Target(canvas)));
   const bool smooth = layout.Font.styleStrategy() & QFont::PreferAntialias;
   painter.setRenderHint(QPainter::Antialiasing, smooth);
   painter.setRenderHint(QPainter::TextAntialiasing, smooth);
@@ -129,7 +163,7 @@ bool SolidBrush(const TCanvas& canvas) { return TCanvasAccess::Brush(canvas).Sty
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
   RequireTarget();
-  const TTextLayout layout(font_.LogFont(), text);
+  const TTextLayout& layout = LayoutFor(font_.LogFont(), text);
   const double radians = layout.Angle * std::acos(-1.0) / 180.0;
   // The pen ends where the baseline ends.
   penPos_ = {WrapAdd(x, static_cast<int>(std::lrint(layout.Width * std::cos(radians)))),
@@ -155,7 +189,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
     QPainter(&image).fillRect(ToQRect(box), QColorOf(brush_.Color()));
     area = box;
   }
-  const TTextLayout layout(font_.LogFont(), text);
+  const TTextLayout& layout = LayoutFor(font_.LogFont(), text);
   area = area.United(DrawText(*this, layout, x, y, box, false));
   if (!area.IsEmpty()) Changed(area);
 }
@@ -163,14 +197,13 @@ void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
 int TCanvas::TextWidth(std::string_view text) {
   RequireTarget();
   if (text.empty()) return 0;
-  return QFontMetrics(FontFor(font_.LogFont())).horizontalAdvance(ToQString(text));
+  return LayoutFor(font_.LogFont(), text).Width;
 }
 
 int TCanvas::TextHeight(std::string_view text) {
   RequireTarget();
   (void)text;  // the cell height is the font's, whatever the characters
-  const QFontMetrics m(FontFor(font_.LogFont()));
-  return m.ascent() + m.descent();
+  return LayoutFor(font_.LogFont(), {}).Height;
 }
 
 }  // namespace qtk

@@ -411,8 +411,13 @@ void StretchCopy(const TSurface& dest, const TRect& destRect, const TSurface& so
     if (direct) {
       const TPixel* in = srow + (x0 + shift);
       const auto n = static_cast<std::size_t>(x1 - x0);
+      // The masked transfer of see-through controls is an AND and an OR: plain loops.
       if (table == 0xCC)
         std::memcpy(drow, in, n * sizeof(TPixel));
+      else if (table == 0x88)
+        for (std::size_t i = 0; i < n; ++i) drow[i] &= in[i];
+      else if (table == 0xEE)
+        for (std::size_t i = 0; i < n; ++i) drow[i] |= in[i];
       else
         for (std::size_t i = 0; i < n; ++i) combine(drow[i], in[i]);
       continue;

@@ -1,0 +1,499 @@
+#include "QTK_onoffbut.h"
+
+namespace qtk {
+
+// ---- enumerations and strips -------------------------------------------------------------
+
+const TEnumInfo& OnOffButStyleInfo() {
+  static const TEnumInfo info{
+      "TOnOffButStyle",
+      {"oobsUser", "oobsCheckbox", "oobsRadioBut", "oobsSlideTB", "oobsSlideLR", "oobsColSlideTB", "oobsColSlideLR",
+       "oobsLedRedGreen", "oobsArrowTopRgt", "oobsArrowUpDown", "oobsArrowLeftRight", "oobsTrafficLPed",
+       "oobsBeveledLed", "oobsSmileyYellow", "oobsSmileyRedGrn", "oobsBulb", "oobsButLamp", "oobsHDLeft",
+       "oobsHDRight", "oobsUser1", "oobsUser2", "oobsUser3", "oobsUser4", "oobsUser5"}};
+  return info;
+}
+
+const TEnumInfo& OOButMouseActionInfo() {
+  static const TEnumInfo info{"TOOButMouseAction", {"oomaNone", "oomaFocused", "oomaPlain"}};
+  return info;
+}
+
+const TEnumInfo& OOButModeInfo() {
+  static const TEnumInfo info{"TOOButMode", {"oobmNormalBut", "oobmSpeedBut"}};
+  return info;
+}
+
+std::string_view GlyphStripName(TOnOffButStyle style) {
+  static constexpr std::string_view kNames[] = {
+      "",           "CHECKBOX",   "RADIOBUT",   "SLIDETOPBOT", "SLIDELFTRGT", "COLSLIDETB", "COLSLIDELR",
+      "LEDREDGREEN", "ARROWTR",   "ARROWUD",    "ARROWLR",     "TRAFFICLGT",  "BEVELEDLED", "SMILEYS",
+      "SMILEYRG",   "BULB",       "BUTLAMP",    "HDLEFT",      "HDRIGHT",     "USER1",      "USER2",
+      "USER3",      "USER4",      "USER5"};
+  const auto i = static_cast<std::size_t>(style);
+  return i < std::size(kNames) ? kNames[i] : std::string_view{};
+}
+
+// ---- text layout --------------------------------------------------------------------------
+
+TPoint OnOffTextOrigin(TOnOffTextSide side, TAlignment alignment, int w, int h, const TOnOffLayout& g) {
+  const int besideY = g.TopSpace + (g.GlyphHeight - h) / 2;
+  switch (side) {
+    case TOnOffTextSide::Left:
+      switch (alignment) {
+        case TAlignment::taLeftJustify: return {4, besideY};
+        case TAlignment::taRightJustify: return {g.LeftSpace - w - 3, besideY};
+        default: return {(g.LeftSpace - w) / 2, besideY};
+      }
+    case TOnOffTextSide::Right:
+      switch (alignment) {
+        case TAlignment::taLeftJustify: return {g.LeftSpace + g.GlyphWidth + 4, besideY};
+        case TAlignment::taRightJustify: return {g.Width - w - 4, besideY};
+        default:
+          return {(g.Width - g.LeftSpace - g.GlyphWidth - w) / 2 + g.LeftSpace + g.GlyphWidth + 1, besideY};
+      }
+    case TOnOffTextSide::Top:
+    case TOnOffTextSide::Bottom: {
+      const int y = side == TOnOffTextSide::Top ? g.TopSpace - h - 4 : g.TopSpace + g.GlyphHeight + 4;
+      switch (alignment) {
+        case TAlignment::taLeftJustify: return {4, y};
+        case TAlignment::taRightJustify: return {g.Width - w - 4, y};
+        default: return {g.LeftSpace + (g.GlyphWidth - w) / 2, y};
+      }
+    }
+  }
+  return {};
+}
+
+// ---- published properties ---------------------------------------------------------------
+
+const TClassInfo& TOnOffBut::StaticClass() {
+  using C = TOnOffBut;
+  auto always = [](const TPersistent&) { return true; };
+  const std::string empty;
+  static const TClassInfo info(
+      "TOnOffBut", &TGraphicControl::StaticClass(),
+      {
+          BoolProp<C>("AllowAllOff", &C::AllowAllOff, &C::SetAllowAllOff).StoredIf(always),
+          BoolProp<C>("AutoCenter", &C::AutoCenter, &C::SetAutoCenter).StoredIf(always),
+          StringProp<C>("BottomText", &C::BottomText, &C::SetBottomText).WithDefault(empty),
+          EnumProp<C>("BottomTextAlignment", AlignmentInfo(), &C::BottomTextAlignment, &C::SetBottomTextAlignment)
+              .StoredIf(always),
+          EnumProp<C>("ButtonStyle", OnOffButStyleInfo(), &C::ButtonStyle, &C::SetButtonStyle).StoredIf(always),
+          ColorProp<C>("ColorBackgnd", &C::ColorBackgnd, &C::SetColorBackgnd).StoredIf(always),
+          EnumProp<C>("ColorScheme", ColorSchemeInfo(), &C::ColorScheme, &C::SetColorScheme).StoredIf(always),
+          ColorProp<C>("ColorText", &C::ColorText, &C::SetColorText).StoredIf(always),
+          BoolProp<C>("Enabled", &C::Enabled, &C::SetEnabled).WithDefault(std::int64_t{1}),
+          EnumProp<C>("FrameStyle", FrameStyleInfo(), &C::FrameStyle, &C::SetFrameStyle).StoredIf(always),
+          IntProp<C>("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).WithDefault(std::int64_t{0}),
+          IntProp<C>("LeftSpace", &C::LeftSpace, &C::SetLeftSpace).StoredIf(always),
+          StringProp<C>("LeftText", &C::LeftText, &C::SetLeftText).WithDefault(empty),
+          EnumProp<C>("LeftTextAlignment", AlignmentInfo(), &C::LeftTextAlignment, &C::SetLeftTextAlignment)
+              .StoredIf(always),
+          EnumProp<C>("Mode", OOButModeInfo(), &C::Mode, &C::SetMode).StoredIf(always),
+          EnumProp<C>("MouseAction", OOButMouseActionInfo(), &C::MouseAction, &C::SetMouseAction).StoredIf(always),
+          BoolProp<C>("OnOff", &C::OnOff, &C::SetOnOff).StoredIf(always),
+          StringProp<C>("RightText", &C::RightText, &C::SetRightText).WithDefault(empty),
+          EnumProp<C>("RightTextAlignment", AlignmentInfo(), &C::RightTextAlignment, &C::SetRightTextAlignment)
+              .StoredIf(always),
+          IntProp<C>("TopSpace", &C::TopSpace, &C::SetTopSpace).StoredIf(always),
+          StringProp<C>("TopText", &C::TopText, &C::SetTopText).WithDefault(empty),
+          EnumProp<C>("TopTextAlignment", AlignmentInfo(), &C::TopTextAlignment, &C::SetTopTextAlignment)
+              .StoredIf(always),
+          BoolProp<C>("Transparent", &C::Transparent, &C::SetTransparent).StoredIf(always),
+          ControlProp("Anchors"),
+          ControlProp("Font"),
+          ControlProp("ParentShowHint"),
+          ControlProp("ShowHint"),
+          ControlProp("Visible"),
+          ControlProp("OnClick"),
+          ControlProp("OnDblClick"),
+          ControlProp("OnMouseMove"),
+          ControlProp("OnMouseDown"),
+          ControlProp("OnMouseUp"),
+          ControlProp("OnResize"),
+      },
+      ComponentFactory<TOnOffBut>());
+  return info;
+}
+const TClassInfo& TOnOffBut::ClassType() const { return StaticClass(); }
+
+void RegisterOnOffBut() { RegisterClass(TOnOffBut::StaticClass()); }
+
+// ---- life cycle -------------------------------------------------------------------------
+
+TOnOffBut::TOnOffBut(TComponent* owner) : TGraphicControl(owner) {
+  for (auto& cell : cells_) cell = std::make_unique<TBitmap>();
+  for (auto& image : builtIn_) image = std::make_unique<TBitmap>(20, 20);
+  // oobsUser: a cross when off, a small circle when on, white when disabled.
+  TCanvas* off = builtIn_[1]->Canvas();
+  off->MoveTo(0, 0);
+  off->LineTo(20, 20);
+  off->MoveTo(0, 20);
+  off->LineTo(20, 0);
+  builtIn_[3]->Canvas()->Ellipse(5, 5, 15, 15);
+  LoadStyleGlyphs();
+  SetWidth(100);
+  SetHeight(50);
+  // Installed after sizing, so a new button is not centred.
+  OnResize = TNotifyEvent([this](TObject*) { HandleResize(); });
+}
+
+TOnOffBut::~TOnOffBut() = default;
+
+// ---- glyphs -----------------------------------------------------------------------------
+
+void TOnOffBut::LoadStyleGlyphs() {
+  if (buttonStyle_ == TOnOffButStyle::oobsUser) {
+    for (std::size_t i = 0; i < cells_.size(); ++i) cells_[i]->Assign(builtIn_[i].get());
+    glyphWidth_ = 20;
+    glyphHeight_ = 20;
+    return;
+  }
+  TBitmap strip;
+  strip.LoadFromResourceName(GlyphStripName(buttonStyle_));
+  CutGlyphStrip(strip);
+}
+
+void TOnOffBut::CutGlyphStrip(const TBitmap& strip) {
+  const int w = strip.Width() / 2, h = strip.Height() / 2;
+  glyphWidth_ = w;
+  glyphHeight_ = h;
+  // Left column on, right column off; top row enabled, bottom row disabled.
+  static constexpr struct {
+    int index, col, row;
+  } kCells[] = {{3, 0, 0}, {1, 1, 0}, {2, 0, 1}, {0, 1, 1}};
+  for (const auto& c : kCells) {
+    TBitmap& cell = *cells_[c.index];
+    cell.SetSize(w, h);
+    for (int y = 0; y < h; ++y)
+      std::copy_n(strip.ScanLine(c.row * h + y) + c.col * w, w, cell.ScanLine(y));
+  }
+}
+
+void TOnOffBut::SetButtonStyle(TOnOffButStyle style) {
+  if (style == buttonStyle_) return;
+  buttonStyle_ = style;
+  LoadStyleGlyphs();
+  if (autoCenter_) CenterGlyph();
+  Invalidate();
+}
+
+// ---- placement --------------------------------------------------------------------------
+
+void TOnOffBut::CenterGlyph() {
+  leftSpace_ = (Width() - glyphWidth_) / 2;
+  topSpace_ = (Height() - glyphHeight_) / 2;
+}
+
+void TOnOffBut::SetLeftSpace(int space) {
+  if (space == leftSpace_ || space < 0) return;
+  if (autoCenter_)
+    CenterGlyph();
+  else
+    leftSpace_ = std::min(space, Width());
+  Invalidate();
+}
+
+void TOnOffBut::SetTopSpace(int space) {
+  if (space == topSpace_ || space < 0) return;
+  if (autoCenter_)
+    CenterGlyph();
+  else
+    topSpace_ = std::min(space, Height());
+  Invalidate();
+}
+
+void TOnOffBut::SetAutoCenter(bool on) {
+  if (on == autoCenter_) return;
+  autoCenter_ = on;
+  if (on) CenterGlyph();
+  if (transparent_)
+    Invalidate();
+  else
+    Paint();
+}
+
+void TOnOffBut::HandleResize() {
+  if (!Parent() || !autoCenter_) return;
+  CenterGlyph();
+  if (transparent_)
+    Invalidate();
+  else
+    Paint();
+}
+
+// ---- plain setters ----------------------------------------------------------------------
+
+void TOnOffBut::SetText(int side, const std::string& text) {
+  if (text == texts_[side]) return;
+  texts_[side] = text;
+  Invalidate();
+}
+
+void TOnOffBut::SetAlignment(int side, TAlignment alignment) {
+  if (alignment == alignments_[side]) return;
+  alignments_[side] = alignment;
+  Invalidate();
+}
+
+void TOnOffBut::SetColorBackgnd(TColor color) {
+  if (color == colorBackgnd_) return;
+  colorBackgnd_ = color;
+  Paint();
+}
+
+void TOnOffBut::SetColorText(TColor color) {
+  if (color == colorText_) return;
+  colorText_ = color;
+  Paint();
+}
+
+void TOnOffBut::SetColorScheme(TColorScheme scheme) {
+  if (scheme == colorScheme_) return;
+  colorScheme_ = scheme;
+  const bool system = scheme == TColorScheme::csSystem;
+  colorShadow_ = system ? clBtnShadow : clGray;
+  colorHighlight_ = system ? clBtnHighlight : clWhite;
+  Invalidate();
+}
+
+void TOnOffBut::SetFrameStyle(TFrameStyle style) {
+  if (style == frameStyle_) return;
+  frameStyle_ = style;
+  Paint();
+}
+
+void TOnOffBut::SetTransparent(bool on) {
+  if (on == transparent_) return;
+  transparent_ = on;
+  Invalidate();
+}
+
+void TOnOffBut::SetEnabled(bool enabled) {
+  ownEnabled_ = enabled;
+  TGraphicControl::SetEnabled(enabled);
+  Invalidate();
+}
+
+// ---- state and groups -------------------------------------------------------------------
+
+void TOnOffBut::SetOnOff(bool on) {
+  if (on == onOff_) return;
+  if (groupIndex_ != 0 && !allowAllOff_ && !on) return;
+  onOff_ = on;
+  Paint();
+  if (onOff_) NotifyGroup();
+}
+
+void TOnOffBut::SetAllowAllOff(bool allow) {
+  if (allow == allowAllOff_) return;
+  allowAllOff_ = allow;
+  NotifyGroup();
+}
+
+void TOnOffBut::SetGroupIndex(int index) {
+  if (index == groupIndex_) return;
+  groupIndex_ = index;
+  NotifyGroup();
+}
+
+void TOnOffBut::SetMode(TOOButMode mode) {
+  mode_ = mode;
+  if (mode == TOOButMode::oobmSpeedBut) onOff_ = false;
+  Invalidate();
+}
+
+void TOnOffBut::NotifyGroup() {
+  if (groupIndex_ == 0 || !Parent()) return;
+  TMessage message{CM_BUTTONPRESSED, groupIndex_, reinterpret_cast<std::intptr_t>(this), 0};
+  Parent()->Broadcast(message);
+}
+
+void TOnOffBut::Dispatch(TMessage& message) {
+  if (message.Msg == CM_BUTTONPRESSED)
+    ButtonPressed(message);
+  else
+    TGraphicControl::Dispatch(message);
+}
+
+void TOnOffBut::ButtonPressed(TMessage& message) {
+  if (message.WParam != groupIndex_) return;
+  // Only a sibling's address is followed, so a message with any other LParam is ignored
+  // rather than trusted; of the siblings only other on/off buttons count.
+  TOnOffBut* sender = nullptr;
+  if (TWinControl* parent = Parent())
+    for (int i = 0; i < parent->ControlCount(); ++i)
+      if (reinterpret_cast<std::intptr_t>(parent->Controls(i)) == message.LParam)
+        sender = dynamic_cast<TOnOffBut*>(parent->Controls(i));
+  if (!sender || sender == this) return;
+  if (sender->onOff_ && onOff_) {
+    onOff_ = false;
+    Paint();
+  }
+  allowAllOff_ = sender->allowAllOff_;
+}
+
+// ---- mouse ------------------------------------------------------------------------------
+
+bool TOnOffBut::Accepts(TMouseButton button, int x, int y) const {
+  if (mouseAction_ == TOOButMouseAction::oomaNone || button != TMouseButton::mbLeft) return false;
+  if (mouseAction_ == TOOButMouseAction::oomaFocused)
+    return x > leftSpace_ && x < leftSpace_ + glyphWidth_ && y > topSpace_ && y < topSpace_ + glyphHeight_;
+  return true;
+}
+
+void TOnOffBut::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TGraphicControl::MouseDown(button, shift, x, y);
+  if (!Accepts(button, x, y)) return;
+  if (groupIndex_ != 0 && !allowAllOff_ && onOff_) return;
+  onOff_ = !onOff_;
+  Paint();
+  if (onOff_) NotifyGroup();
+}
+
+void TOnOffBut::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TGraphicControl::MouseUp(button, shift, x, y);
+  if (!Accepts(button, x, y)) return;
+  if (mode_ == TOOButMode::oobmSpeedBut) {
+    onOff_ = false;
+    Paint();
+  }
+  TGraphicControl::Click();
+}
+
+// ---- copying ----------------------------------------------------------------------------
+
+void TOnOffBut::Assign(const TPersistent* source) {
+  const auto* src = dynamic_cast<const TOnOffBut*>(source);
+  if (!src) {
+    TGraphicControl::Assign(source);
+    return;
+  }
+  if (src == this) return;
+  leftSpace_ = src->leftSpace_;
+  topSpace_ = src->topSpace_;
+  autoCenter_ = src->autoCenter_;
+  texts_ = src->texts_;
+  frameStyle_ = src->frameStyle_;
+  alignments_ = src->alignments_;
+  colorBackgnd_ = src->colorBackgnd_;
+  colorScheme_ = src->colorScheme_;
+  colorShadow_ = src->colorShadow_;
+  colorHighlight_ = src->colorHighlight_;
+  colorDark_ = src->colorDark_;
+  onOff_ = src->onOff_;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    cells_[i]->Assign(src->cells_[i].get());
+    builtIn_[i]->Assign(src->builtIn_[i].get());
+  }
+  buttonStyle_ = src->buttonStyle_;
+  mouseAction_ = src->mouseAction_;
+  colorText_ = src->colorText_;
+  glyphWidth_ = src->glyphWidth_;
+  glyphHeight_ = src->glyphHeight_;
+  transparent_ = src->transparent_;
+  ownEnabled_ = src->ownEnabled_;
+  Invalidate();
+}
+
+void TOnOffBut::AssignTo(TPersistent* dest) const {
+  if (auto* target = dynamic_cast<TOnOffBut*>(dest)) {
+    target->Assign(this);
+    return;
+  }
+  TGraphicControl::AssignTo(dest);
+}
+
+// ---- painting ---------------------------------------------------------------------------
+
+void TOnOffBut::DrawLayerText(TBitmap& composition, int x, int y, const std::string& text, TColor color) {
+  composition.Canvas()->Font()->SetColor(color);
+  composition.Canvas()->TextOut(x, y, text);
+  mask_.Canvas()->TextOut(x, y, text);
+}
+
+void TOnOffBut::KeyPass(TBitmap& composition, const TRect& glyph) {
+  const TRect area = glyph.Intersected(Rect(0, 0, composition.Width(), composition.Height()));
+  if (area.IsEmpty()) return;
+  const TPixel key = PixelOf(kGlyphKeyColor);
+  const TPixel ground = transparent_ ? PixelOf(clBlack) : PixelOf(ColorToRGB(colorBackgnd_));
+  const TPixel black = PixelOf(clBlack);
+  // Each pixel decides alone, so rows are walked in memory order.
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    TPixel* shown = composition.ScanLine(y);
+    TPixel* mask = mask_.ScanLine(y);
+    for (int x = area.Left; x < area.Right; ++x) {
+      if (shown[x] == key)
+        shown[x] = ground;
+      else
+        mask[x] = black;
+    }
+  }
+}
+
+void TOnOffBut::Paint() {
+  if (!Visible()) return;
+  const int W = Width(), H = Height();
+  TCanvas* canvas = Canvas();
+  canvas->Font()->Assign(Font());
+  const int h = canvas->TextHeight("(8g]}ÜÄ§");
+
+  TBitmap composition(W, H);
+  mask_.SetSize(W, H);
+  TCanvas* mask = mask_.Canvas();
+  mask->Font()->Assign(Font());
+  mask->Brush()->SetColor(clWhite);
+  mask->Pen()->SetColor(clWhite);
+  mask->FillRect(Rect(0, 0, W, H));
+  mask->Font()->SetColor(clBlack);
+
+  TCanvas* comp = composition.Canvas();
+  comp->Font()->Assign(Font());
+  const TColor ground = transparent_ ? clBlack : colorBackgnd_;
+  comp->Pen()->SetColor(ground);
+  comp->Brush()->SetColor(ground);
+  comp->FillRect(Rect(0, 0, W, H));
+
+  const TOnOffLayout layout{W, leftSpace_, topSpace_, glyphWidth_, glyphHeight_};
+  static constexpr TOnOffTextSide kOrder[] = {TOnOffTextSide::Left, TOnOffTextSide::Right, TOnOffTextSide::Top,
+                                              TOnOffTextSide::Bottom};
+  for (int side = 0; side < 4; ++side) {
+    const std::string& text = texts_[side];
+    if (text.empty()) continue;  // draws nothing and reserves nothing
+    const int w = comp->TextWidth(text);
+    const TPoint at = OnOffTextOrigin(kOrder[side], alignments_[side], w, h, layout);
+    if (ownEnabled_) {
+      DrawLayerText(composition, at.X, at.Y, text, colorText_);
+    } else {
+      comp->Brush()->SetStyle(TBrushStyle::bsClear);
+      DrawLayerText(composition, at.X + 1, at.Y + 1, text, clWhite);
+      DrawLayerText(composition, at.X, at.Y, text, clGray);
+    }
+  }
+
+  const TBitmap& cell = *cells_[(onOff_ ? 2 : 0) + (ownEnabled_ ? 1 : 0)];
+  const TRect glyph = Bounds(leftSpace_ + 1, topSpace_ + 1, cell.Width(), cell.Height());
+  mask->Brush()->SetColor(clWhite);
+  mask->Pen()->SetColor(clWhite);
+  mask->FillRect(glyph);
+  comp->SetCopyMode(TCopyMode::cmSrcCopy);
+  comp->Draw(glyph.Left, glyph.Top, &cell);
+  KeyPass(composition, glyph);
+
+  DrawFrame(comp, frameStyle_, 0, 0, W - 1, H - 1, colorHighlight_, clSilver, colorShadow_, clBlack, clBlack);
+  DrawFrame(mask, frameStyle_, 0, 0, W - 1, H - 1, clBlack, clBlack, clBlack, clBlack, clBlack);
+
+  if (transparent_) {
+    canvas->SetCopyMode(TCopyMode::cmSrcAnd);
+    canvas->CopyRect(Rect(0, 0, W, H), mask, Rect(0, 0, W, H));
+    canvas->SetCopyMode(TCopyMode::cmSrcPaint);
+    canvas->Draw(0, 0, &composition);
+    canvas->SetCopyMode(TCopyMode::cmSrcCopy);
+  } else {
+    canvas->SetCopyMode(TCopyMode::cmSrcCopy);
+    canvas->Draw(0, 0, &composition);
+  }
+}
+
+}  // namespace qtk

@@ -1,0 +1,179 @@
+#pragma once
+// TOnOffBut: a two-state switch drawn from bitmap glyph cells (on or off, enabled or
+// disabled), with up to four texts around the glyph, radio groups among siblings with the
+// same GroupIndex, and a momentary speed mode. Paint composes the picture and a mask off
+// screen and puts them on the parent's surface in one transfer (two when see-through).
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Bitmap.h"
+#include "Controls.h"
+#include "QTK_qtkbase.h"
+
+namespace qtk {
+
+enum class TOnOffButStyle : std::uint8_t {
+  oobsUser, oobsCheckbox, oobsRadioBut, oobsSlideTB, oobsSlideLR, oobsColSlideTB, oobsColSlideLR,
+  oobsLedRedGreen, oobsArrowTopRgt, oobsArrowUpDown, oobsArrowLeftRight, oobsTrafficLPed, oobsBeveledLed,
+  oobsSmileyYellow, oobsSmileyRedGrn, oobsBulb, oobsButLamp, oobsHDLeft, oobsHDRight,
+  oobsUser1, oobsUser2, oobsUser3, oobsUser4, oobsUser5
+};
+enum class TOOButMouseAction : std::uint8_t { oomaNone, oomaFocused, oomaPlain };
+enum class TOOButMode : std::uint8_t { oobmNormalBut, oobmSpeedBut };
+
+const TEnumInfo& OnOffButStyleInfo();
+const TEnumInfo& OOButMouseActionInfo();
+const TEnumInfo& OOButModeInfo();
+
+// Glyph cell pixels of this colour are not drawn: they show the background or the parent.
+inline constexpr TColor kGlyphKeyColor = 0xEBBEEB;
+
+// The resource name of a style's glyph strip; empty for oobsUser and unknown values.
+std::string_view GlyphStripName(TOnOffButStyle style);
+
+// Where a text of the given size starts (its top-left corner) on a button `width` wide
+// whose glyph lies at leftSpace + 1, topSpace + 1 and is glyphWidth x glyphHeight.
+enum class TOnOffTextSide { Left, Right, Top, Bottom };
+struct TOnOffLayout {
+  int Width, LeftSpace, TopSpace, GlyphWidth, GlyphHeight;
+};
+TPoint OnOffTextOrigin(TOnOffTextSide side, TAlignment alignment, int textWidth, int textHeight,
+                       const TOnOffLayout& layout);
+
+class TOnOffBut : public TGraphicControl {
+  QTK_CLASS_INFO();
+
+ public:
+  explicit TOnOffBut(TComponent* owner);
+  ~TOnOffBut() override;
+
+  void Assign(const TPersistent* source) override;
+  void Paint() override;
+
+  bool OnOff() const { return onOff_; }
+  void SetOnOff(bool on);  // keeps a locked group's button on; notifies the group when on
+  bool AllowAllOff() const { return allowAllOff_; }
+  void SetAllowAllOff(bool allow);
+  int GroupIndex() const { return groupIndex_; }
+  void SetGroupIndex(int index);
+  TOOButMode Mode() const { return mode_; }
+  void SetMode(TOOButMode mode);  // acts on every write; speed mode turns the button off
+  TOOButMouseAction MouseAction() const { return mouseAction_; }
+  void SetMouseAction(TOOButMouseAction action) { mouseAction_ = action; }
+
+  // The style's strip is loaded anew on every change; a missing strip raises
+  // EResNotFound with the style already stored and the old cells kept.
+  TOnOffButStyle ButtonStyle() const { return buttonStyle_; }
+  void SetButtonStyle(TOnOffButStyle style);
+  int GlyphWidth() const { return glyphWidth_; }
+  int GlyphHeight() const { return glyphHeight_; }
+  // Cell `index` = OnOff * 2 + enabled.
+  const TBitmap& CellImage(int index) const { return *cells_.at(index); }
+  // Cuts a strip of 2 x 2 cells (on left, off right, enabled top, disabled bottom) into the
+  // cells; odd sizes drop the last column or row. Records the cell size.
+  void CutGlyphStrip(const TBitmap& strip);
+
+  // Distances from the left and top edge to the glyph; negative writes are ignored, larger
+  // ones lowered to the size, and while AutoCenter is on every write recentres instead.
+  int LeftSpace() const { return leftSpace_; }
+  void SetLeftSpace(int space);
+  int TopSpace() const { return topSpace_; }
+  void SetTopSpace(int space);
+  bool AutoCenter() const { return autoCenter_; }
+  void SetAutoCenter(bool on);
+  // Puts the glyph in the middle (spaces may turn negative); no repaint.
+  void CenterGlyph();
+
+  const std::string& LeftText() const { return texts_[0]; }
+  void SetLeftText(const std::string& text) { SetText(0, text); }
+  const std::string& RightText() const { return texts_[1]; }
+  void SetRightText(const std::string& text) { SetText(1, text); }
+  const std::string& TopText() const { return texts_[2]; }
+  void SetTopText(const std::string& text) { SetText(2, text); }
+  const std::string& BottomText() const { return texts_[3]; }
+  void SetBottomText(const std::string& text) { SetText(3, text); }
+  TAlignment LeftTextAlignment() const { return alignments_[0]; }
+  void SetLeftTextAlignment(TAlignment a) { SetAlignment(0, a); }
+  TAlignment RightTextAlignment() const { return alignments_[1]; }
+  void SetRightTextAlignment(TAlignment a) { SetAlignment(1, a); }
+  TAlignment TopTextAlignment() const { return alignments_[2]; }
+  void SetTopTextAlignment(TAlignment a) { SetAlignment(2, a); }
+  TAlignment BottomTextAlignment() const { return alignments_[3]; }
+  void SetBottomTextAlignment(TAlignment a) { SetAlignment(3, a); }
+
+  TColor ColorBackgnd() const { return colorBackgnd_; }
+  void SetColorBackgnd(TColor color);
+  TColor ColorText() const { return colorText_; }
+  void SetColorText(TColor color);
+  // csSystem frames with the desktop's button shadow and highlight, csBWG with fixed greys.
+  TColorScheme ColorScheme() const { return colorScheme_; }
+  void SetColorScheme(TColorScheme scheme);
+  TFrameStyle FrameStyle() const { return frameStyle_; }
+  void SetFrameStyle(TFrameStyle style);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool on);
+
+  // The button's own enabled flag decides its look; writing it (on every write) also sets
+  // the platform's, which decides whether the mouse reaches the button.
+  bool Enabled() const { return ownEnabled_; }
+  void SetEnabled(bool enabled) override;
+
+  // White where the parent shows through after the last paint, black where the button drew.
+  const TBitmap& MaskBitmap() const { return mask_; }
+
+  void Dispatch(TMessage& message) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // The platform's click detection raises nothing: OnClick comes from an accepted release.
+  void Click() override {}
+
+ protected:
+  void AssignTo(TPersistent* dest) const override;
+
+ private:
+  void LoadStyleGlyphs();
+  void NotifyGroup();
+  void ButtonPressed(TMessage& message);
+  void HandleResize();
+  bool Accepts(TMouseButton button, int x, int y) const;
+  void SetText(int side, const std::string& text);
+  void SetAlignment(int side, TAlignment alignment);
+  void DrawLayerText(TBitmap& composition, int x, int y, const std::string& text, TColor color);
+  void KeyPass(TBitmap& composition, const TRect& glyph);
+
+  bool allowAllOff_ = true;
+  bool autoCenter_ = true;
+  std::array<std::string, 4> texts_;  // left, right, top, bottom
+  std::array<TAlignment, 4> alignments_{TAlignment::taRightJustify, TAlignment::taLeftJustify,
+                                        TAlignment::taCenter, TAlignment::taCenter};
+  TOnOffButStyle buttonStyle_ = TOnOffButStyle::oobsColSlideLR;
+  TColor colorBackgnd_ = clBtnFace;
+  TColorScheme colorScheme_ = TColorScheme::csBWG;
+  TColor colorShadow_ = clGray;
+  TColor colorHighlight_ = clWhite;
+  TColor colorDark_ = clBlack;
+  TColor colorText_ = clBlack;
+  bool ownEnabled_ = true;
+  TFrameStyle frameStyle_ = TFrameStyle::fsLowered;
+  int groupIndex_ = 0;
+  int leftSpace_ = 35;
+  TOOButMode mode_ = TOOButMode::oobmNormalBut;
+  TOOButMouseAction mouseAction_ = TOOButMouseAction::oomaFocused;
+  bool onOff_ = true;
+  int topSpace_ = 18;
+  bool transparent_ = false;
+
+  std::array<std::unique_ptr<TBitmap>, 4> cells_;
+  std::array<std::unique_ptr<TBitmap>, 4> builtIn_;
+  int glyphWidth_ = 0;
+  int glyphHeight_ = 0;
+  TBitmap mask_;
+};
+
+// Makes TOnOffBut known to form files.
+void RegisterOnOffBut();
+
+}  // namespace qtk
