@@ -704,6 +704,11 @@ void TCustomComboBox::Loaded() {
   SyncWidget();
 }
 
+void TCustomComboBox::Invalidate() {
+  TWinControl::Invalidate();
+  if (Combo() && Combo()->view()->isVisible()) Combo()->view()->viewport()->update();
+}
+
 void TCustomComboBox::DropDown() {
   if (!Loading()) OnDropDown(this);
 }
