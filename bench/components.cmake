@@ -3,3 +3,4 @@ qtk_add_bench(GradientBench
   SOURCES GradientBench.cpp ${PROJECT_SOURCE_DIR}/tests/support/LiteralGradient.cpp
   LIBS qtk_components Qt6::Gui)
 target_include_directories(GradientBench PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+qtk_add_bench(ColselBench SOURCES ColselBench.cpp LIBS qtk_components Qt6::Widgets)
