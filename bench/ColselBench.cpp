@@ -6,7 +6,9 @@
 // iterations each; the figure is the median CPU time per iteration of a case over the
 // median of the plain QComboBox, printed as a table after the usual output, so the
 // baseline's row reads 1.0x. The "rows" counter is how many rows one iteration painted,
-// counted in a separate pass before the timing.
+// counted in a separate pass before the timing (a page may overlap the one before it, and
+// Qt's own list shows as many rows as fit where the selector shows DropDownCount), so the
+// table gives the ratio per painted row as well.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractItemView>
@@ -130,6 +132,8 @@ class TRatioReporter : public benchmark::ConsoleReporter {
       if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
         const std::string name = run.run_name.function_name;
         times_[name.substr(0, name.find('/'))].push_back(run.GetAdjustedCPUTime());
+        if (const auto it = run.counters.find("rows"); it != run.counters.end())
+          rows_[name.substr(0, name.find('/'))] = it->second.value;
       }
   }
 
@@ -140,10 +144,12 @@ class TRatioReporter : public benchmark::ConsoleReporter {
     std::printf("\nOpen list of 255 rows, every row painted once; median CPU time over the plain QComboBox's\n"
                 "(%d interleaved repetitions):\n\n",
                 kRepetitions);
-    std::printf("| case | ratio | goal |\n|---|---:|---|\n");
-    std::printf("| Qt QComboBox, 255 text items (baseline) | %.1fx | |\n", base / base);
-    if (const double colsel = Median("colsel"); colsel > 0)
-      std::printf("| TColSel, 255 colour rows | %.2fx | within 1.5x |\n", colsel / base);
+    std::printf("| case | rows painted | ratio | ratio per row | goal |\n|---|---:|---:|---:|---|\n");
+    const double baseRows = rows_["qcombobox"];
+    std::printf("| Qt QComboBox, 255 text items (baseline) | %.0f | %.1fx | %.1fx | |\n", baseRows, 1.0, 1.0);
+    if (const double colsel = Median("colsel"); colsel > 0 && rows_["colsel"] > 0 && baseRows > 0)
+      std::printf("| TColSel, 255 colour rows | %.0f | %.2fx | %.2fx | within 1.5x |\n", rows_["colsel"], colsel / base,
+                  (colsel / rows_["colsel"]) / (base / baseRows));
   }
 
  private:
@@ -154,6 +160,7 @@ class TRatioReporter : public benchmark::ConsoleReporter {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
   }
   std::map<std::string, std::vector<double>> times_;
+  std::map<std::string, double> rows_;
 };
 
 // Quiet Qt's notes about what the offscreen platform cannot do.

@@ -380,7 +380,7 @@ TEST_F(ColSel, TheClosedControlAndTheOpenListDrawTheirRowsThroughTheSelector) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return sel->DroppedDown(); }));
   QAbstractItemView* view = Q()->view();
   const QImage list = view->viewport()->grab().toImage();
-  int rows = 0;
+  int rows = 0;  // shown whole
   for (int row = 0; row < 20; ++row) {
     const QRect r = view->visualRect(view->model()->index(row, 0));
     if (!list.rect().contains(r)) continue;
@@ -389,7 +389,7 @@ TEST_F(ColSel, TheClosedControlAndTheOpenListDrawTheirRowsThroughTheSelector) {
     EXPECT_EQ(list.pixelColor(r.left() + 18, r.center().y()), QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)))
         << row;
   }
-  EXPECT_GE(rows, 8);
+  EXPECT_EQ(rows, 8);  // DropDownCount; the rest scroll
   CloseList();
 }
 
