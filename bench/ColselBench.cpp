@@ -179,8 +179,12 @@ int main(int argc, char** argv) {
   // Registered in the order they run: A B, B A, A B, ...
   for (int r = 0; r < kRepetitions; ++r) {
     const std::string rep = "/" + std::to_string(r + 1);
-    auto plain = [&] { benchmark::RegisterBenchmark(("qcombobox" + rep).c_str(), PlainComboBox)->Iterations(kIterations); };
-    auto colsel = [&] { benchmark::RegisterBenchmark(("colsel" + rep).c_str(), ColourSelector)->Iterations(kIterations); };
+    auto plain = [&] {
+      benchmark::RegisterBenchmark(("qcombobox" + rep).c_str(), PlainComboBox)->Iterations(kIterations);
+    };
+    auto colsel = [&] {
+      benchmark::RegisterBenchmark(("colsel" + rep).c_str(), ColourSelector)->Iterations(kIterations);
+    };
     if (r % 2) {
       colsel();
       plain();

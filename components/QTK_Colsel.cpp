@@ -15,7 +15,8 @@ namespace {
 // Bar geometry grows with ColorBarWidth, which has no upper bound: sum in 64 bits and keep
 // the result a pixel coordinate.
 int Coord(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 }  // namespace
 
@@ -71,7 +72,8 @@ TColSel::TColSel(TComponent* owner) : TCustomComboBox(owner) {
   const auto standard = StandardColors();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const bool listed = i < standard.size();
-    entries_[i] = Entry{listed ? standard[i].Value : clBlack, std::string(listed ? standard[i].Name : "clBlack"), false};
+    entries_[i] =
+        Entry{listed ? standard[i].Value : clBlack, std::string(listed ? standard[i].Name : "clBlack"), false};
   }
 }
 
