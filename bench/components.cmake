@@ -5,3 +5,4 @@ qtk_add_bench(GradientBench
 target_include_directories(GradientBench PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 qtk_add_bench(OnOffButBench SOURCES OnOffButBench.cpp LIBS qtk_components Qt6::Widgets)
 target_include_directories(OnOffButBench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+qtk_add_bench(ColselBench SOURCES ColselBench.cpp LIBS qtk_components Qt6::Widgets)

@@ -11,3 +11,4 @@ qtk_add_test(QTK_onoffbutTest SOURCES QTK_onoffbutTest.cpp LIBS qtk_components q
 target_compile_definitions(QTK_onoffbutTest PRIVATE QTK_GLYPHS_PATH="$<TARGET_FILE:qtk-glyphs>"
                                                     QTK_GLYPHS_DIR="${PROJECT_SOURCE_DIR}/resources/glyphs")
 add_dependencies(QTK_onoffbutTest qtk-glyphs)
+qtk_add_test(QTK_ColselTest SOURCES QTK_ColselTest.cpp LIBS qtk_components qtk_forms Qt6::Test)

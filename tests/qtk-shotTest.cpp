@@ -42,6 +42,33 @@ TEST(QtkShot, DefaultRunShowsTheDesignedClientArea) {
   EXPECT_EQ(QImage(png).size(), QSize(429, 291));
 }
 
+// Keyboard use of the demo's windowed controls; the dump shows what the form's handlers did.
+TEST(QtkShot, KeyboardActionsReachTheFocusedControl) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("shot.png");
+  const struct {
+    QStringList actions;
+    const char* dumped;
+  } cases[] = {
+      {{"focus:CBoxAlignment", "key:Up"}, "Alignment = taRightJustify"},
+      {{"focus:ComboBox1", "key:Tab", "key:Home"}, "Alignment = taLeftJustify"},  // Tab reaches CBoxAlignment
+      {{"focus:ComboBox1", "key:F4", "key:Down", "key:Return"}, "FrameStyle = fsSimple"},
+      {{"focus:ComboBox1", "key:F4", "key:Down", "key:Escape"}, "FrameStyle = fsNone"},
+      {{"focus:EdCaption", "key:End", "type:, hi"}, "Caption = 'Hello World!, hi'"},
+      {{"focus:EdCaption", "key:Ctrl+a", "type:x"}, "Caption = 'x'"},
+      // Typed characters select a row by its beginning; a pause starts a new search.
+      {{"focus:ComboBox1", "type:fsr"}, "FrameStyle = fsRaised"},
+      {{"focus:ComboBox1", "type:fsr", "type:fse"}, "FrameStyle = fsRaised"},
+      {{"focus:ComboBox1", "type:fsr", "wait:600", "type:fse"}, "FrameStyle = fsEmbossed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.actions.join(' ').toStdString());
+    const ShotResult r = Shot(QStringList{"--dump", png} + c.actions);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(c.dumped), std::string::npos);
+  }
+}
+
 TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
   QTemporaryDir dir;
   const QString png = dir.filePath("shot.png");
@@ -58,6 +85,12 @@ TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
       {"select:MyRotLab=0", "MyRotLab"},
       {"scroll:SBarAngle=361", "position"},
       {"resize:0,10", "size"},
+      {"focus:Nobody", "Nobody"},
+      {"focus:MyRotLab", "MyRotLab"},
+      {"key:Bogus", "unknown key"},
+      {"key:Ctrl+", "unknown key"},
+      {"wait:abc", "milliseconds"},
+      {"wait:-5", "milliseconds"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg);

@@ -7,7 +7,14 @@
 //   set:NAME.PROP=VALUE   set a published property (VALUE in form-file syntax)
 //   press:X,Y move:X,Y release:X,Y click:X,Y dblclick:X,Y   left mouse button
 //   rclick:X,Y            right button press and release
-//   type:TEXT             key presses into the focused control
+//   focus:NAME            windowed control NAME takes the keyboard focus
+//   key:KEY               one key press and release in the focused control: Tab, Backtab,
+//                         Return, Enter, Escape, Space, Backspace, Delete, Insert, Up, Down,
+//                         Left, Right, Home, End, PageUp, PageDown, F1 .. F12 or one
+//                         character, after any of Shift+, Ctrl+, Alt+
+//   type:TEXT             each character as a key press and release in the focused control
+//                         (an open drop-down list has the focus), one right after another
+//   wait:MS               a pause of MS milliseconds (0 .. 60000) before the next action
 //   select:NAME=INDEX     the user picks row INDEX of combo box NAME
 //   scroll:NAME=POS       the user drags scroll bar NAME to POS
 //   resize:W,H            the client area becomes W x H
@@ -15,6 +22,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <array>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QTest>
@@ -62,6 +70,57 @@ std::pair<std::string, std::string> ParseAssignment(const std::string& arg, std:
   return {std::string(text.substr(0, eq)), std::string(text.substr(eq + 1))};
 }
 
+struct NamedKey {
+  std::string_view name;
+  Qt::Key key;
+};
+constexpr std::array<NamedKey, 30> kKeys{{
+    {"Tab", Qt::Key_Tab},         {"Backtab", Qt::Key_Backtab},   {"Return", Qt::Key_Return},
+    {"Enter", Qt::Key_Enter},     {"Escape", Qt::Key_Escape},     {"Space", Qt::Key_Space},
+    {"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete}, {"Insert", Qt::Key_Insert},
+    {"Up", Qt::Key_Up},           {"Down", Qt::Key_Down},         {"Left", Qt::Key_Left},
+    {"Right", Qt::Key_Right},     {"Home", Qt::Key_Home},         {"End", Qt::Key_End},
+    {"PageUp", Qt::Key_PageUp},   {"PageDown", Qt::Key_PageDown}, {"F1", Qt::Key_F1},
+    {"F2", Qt::Key_F2},           {"F3", Qt::Key_F3},             {"F4", Qt::Key_F4},
+    {"F5", Qt::Key_F5},           {"F6", Qt::Key_F6},             {"F7", Qt::Key_F7},
+    {"F8", Qt::Key_F8},           {"F9", Qt::Key_F9},             {"F10", Qt::Key_F10},
+    {"F11", Qt::Key_F11},         {"F12", Qt::Key_F12},           {"Esc", Qt::Key_Escape},
+}};
+
+struct KeyStroke {
+  Qt::Key key = Qt::Key_unknown;
+  char ch = 0;  // a character key, sent as the character
+  Qt::KeyboardModifiers modifiers;
+};
+
+// [Shift+][Ctrl+][Alt+]NAME or one printable character.
+KeyStroke ParseKey(const std::string& arg, std::string_view text) {
+  KeyStroke k;
+  const std::pair<std::string_view, Qt::KeyboardModifier> prefixes[] = {
+      {"Shift+", Qt::ShiftModifier}, {"Ctrl+", Qt::ControlModifier}, {"Alt+", Qt::AltModifier}};
+  for (bool more = true; more && text.size() > 1;) {
+    more = false;
+    for (const auto& [prefix, modifier] : prefixes)
+      if (text.size() > prefix.size() && text.substr(0, prefix.size()) == prefix) {
+        k.modifiers |= modifier;
+        text.remove_prefix(prefix.size());
+        more = true;
+      }
+  }
+  for (const NamedKey& named : kKeys)
+    if (text == named.name) {
+      k.key = named.key;
+      return k;
+    }
+  if (text.size() == 1 && text[0] > ' ' && text[0] < 0x7F) {
+    k.ch = text[0];
+    return k;
+  }
+  throw UsageError{arg, "unknown key '" + std::string(text) +
+                            "' (expected Tab, Return, Escape, Space, Up, Down, Home, End, F1 .. F12, ... or one "
+                            "character)"};
+}
+
 void Settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
@@ -98,9 +157,20 @@ class Driver {
       QTest::mouseDClick(Window(), Qt::LeftButton, {}, ParsePoint(arg, rest));
     } else if (kind == "rclick") {
       QTest::mouseClick(Window(), Qt::RightButton, {}, ParsePoint(arg, rest));
+    } else if (kind == "focus") {
+      Focus(arg, std::string(rest));
+    } else if (kind == "key") {
+      const KeyStroke k = ParseKey(arg, rest);
+      if (k.ch)
+        QTest::keyClick(KeyTarget(), k.ch, k.modifiers);
+      else
+        QTest::keyClick(KeyTarget(), k.key, k.modifiers);
     } else if (kind == "type") {
-      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : host_.FormWidget();
-      QTest::keyClicks(target, QString::fromStdString(std::string(rest)));
+      Type(QString::fromStdString(std::string(rest)));
+    } else if (kind == "wait") {
+      const auto ms = ParseInt(rest);
+      if (!ms || *ms < 0 || *ms > 60000) throw UsageError{arg, "expected milliseconds from 0 to 60000"};
+      QTest::qWait(*ms);
     } else if (kind == "select") {
       auto [name, value] = ParseAssignment(arg, rest);
       Select(arg, name, value);
@@ -118,6 +188,40 @@ class Driver {
   }
 
   QWindow* Window() { return host_.FormWidget()->windowHandle(); }
+
+  // Where a key goes: the open drop-down list, else the focused widget, else the window.
+  QWidget* KeyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+    if (QWidget* focused = QApplication::focusWidget()) return focused;
+    return host_.FormWidget();
+  }
+
+  void Focus(const std::string& arg, const std::string& name) {
+    auto* control = dynamic_cast<TWinControl*>(host_.Form()->FindComponent(name));
+    if (!control || !control->Widget()) throw UsageError{arg, "no windowed component named '" + name + "'"};
+    QWidget* window = host_.FormWidget();
+    if (!window->isActiveWindow()) {
+      window->activateWindow();
+      (void)QTest::qWaitForWindowActive(window, 2000);
+    }
+    control->SetFocus();
+    Settle();
+    if (!control->Widget()->hasFocus()) throw UsageError{arg, "'" + name + "' cannot take the focus"};
+  }
+
+  // Each character as a key of its own, to whichever widget has the focus at that moment.
+  void Type(const QString& text) {
+    for (const char32_t cp : text.toUcs4()) {
+      QWidget* target = KeyTarget();
+      if (cp < 0x80) {
+        QTest::keyClick(target, static_cast<char>(cp));
+      } else {
+        const auto key = cp < 0x10000 ? static_cast<Qt::Key>(QChar(static_cast<char16_t>(cp)).toUpper().unicode())
+                                      : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, target, key, QString::fromUcs4(&cp, 1), Qt::NoModifier);
+      }
+    }
+  }
 
   template <class W>
   W* WidgetOf(const std::string& arg, const std::string& name, const char* what) {

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -551,10 +552,24 @@ class TItemDelegate : public QStyledItemDelegate {
   QWidget* combo_;
 };
 
+// Styles that open a non-editable combo box as a menu show every row they can; the list
+// must show DropDownCount rows and scroll the rest.
+class TListPopupStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
 class TComboWidget : public QComboBox {
  public:
   TComboWidget(TCustomComboBox* control, QWidget* parent) : QComboBox(parent), control_(control) {
     setMouseTracking(true);
+    auto* style = new TListPopupStyle;
+    style->setParent(this);
+    setStyle(style);
   }
 
   void showPopup() override {
@@ -702,6 +717,11 @@ void TCustomComboBox::Loaded() {
   TWinControl::Loaded();
   if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
   SyncWidget();
+}
+
+void TCustomComboBox::Invalidate() {
+  TWinControl::Invalidate();
+  if (Combo() && Combo()->view()->isVisible()) Combo()->view()->viewport()->update();
 }
 
 void TCustomComboBox::DropDown() {

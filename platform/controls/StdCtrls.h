@@ -247,6 +247,8 @@ class TCustomComboBox : public TWinControl {
   // After Click, when the user changed the selection; raises OnChange.
   virtual void Change();
   void Loaded() override;
+  // The closed control and, while it is open, the list.
+  void Invalidate() override;
 
   // Milliseconds of the clock that type-to-select measures with (monotonic); tests
   // replace it.

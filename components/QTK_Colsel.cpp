@@ -1,0 +1,240 @@
+#include "QTK_Colsel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "Dialogs.h"
+
+namespace qtk {
+
+namespace {
+// Bar geometry grows with ColorBarWidth, which has no upper bound: sum in 64 bits and keep
+// the result a pixel coordinate.
+int Coord(std::int64_t v) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
+TColor CustomMarkPenColor(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  const long double r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
+  const long double brightness = std::sqrt(r * r + 2 * g * g + b * b) / 2.0L;
+  return brightness > 180.0L ? clBlack : clWhite;
+}
+
+const TClassInfo& TColSel::StaticClass() {
+  using C = TColSel;
+  using B = TCustomComboBox;
+  auto always = [](const TPersistent&) { return true; };
+  static const TClassInfo info(
+      "TColSel", &TCustomComboBox::StaticClass(),
+      {
+          ControlProp("Anchors"),
+          ControlProp("Color"),
+          IntProp<C>("ColorBarWidth", &C::ColorBarWidth, &C::SetColorBarWidth).StoredIf(always),
+          IntProp<B>("DropDownCount", &B::DropDownCount, &B::SetDropDownCount).WithDefault(std::int64_t{8}),
+          BoolProp<TControl>("Enabled", &TControl::Enabled, &TControl::SetEnabled).StoredIf(always),
+          ControlProp("Font"),
+          IntProp<C>("NumColors", &C::NumColors, &C::SetNumColors).StoredIf(always),
+          ControlProp("ParentColor").WithDefault(std::int64_t{0}),
+          ControlProp("ParentFont"),
+          ControlProp("ParentShowHint"),
+          ColorProp<C>("SelColor", &C::SelColor, &C::SetSelColor).StoredIf(always),
+          ControlProp("ShowHint"),
+          ControlProp("TabOrder"),
+          ControlProp("TabStop").WithDefault(std::int64_t{1}),
+          ControlProp("Visible"),
+          EventProp<C>("OnColorNameChange", &C::OnColorNameChange),
+          EventProp<B>("OnChange", &B::OnChange),
+          ControlProp("OnClick"),
+          EventProp<B>("OnDropDown", &B::OnDropDown),
+          ControlProp("OnEnter"),
+          ControlProp("OnExit"),
+      },
+      ComponentFactory<TColSel>());
+  return info;
+}
+const TClassInfo& TColSel::ClassType() const { return StaticClass(); }
+
+TColSel::TColSel(TComponent* owner) : TCustomComboBox(owner) {
+  SetSorted(false);
+  colorBarWidth_ = 30;
+  barHover_ = 0;
+  SetStyle(TComboBoxStyle::csOwnerDrawFixed);
+  enabled_ = true;
+  selected_ = 1;
+  numColors_ = 20;  // the rows come with Loaded or NumColors
+  const auto standard = StandardColors();
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const bool listed = i < standard.size();
+    entries_[i] =
+        Entry{listed ? standard[i].Value : clBlack, std::string(listed ? standard[i].Name : "clBlack"), false};
+  }
+}
+
+// ---- settings ---------------------------------------------------------------------------
+
+void TColSel::SetNumColors(int count) {
+  if (count < 1 || count > kColSelEntries) return;
+  numColors_ = count;
+  selected_ = 1;
+  RebuildList();
+}
+
+void TColSel::SetColorBarWidth(int width) {
+  if (width < 0 || width == colorBarWidth_) return;
+  colorBarWidth_ = width;
+  RepaintNow();
+}
+
+void TColSel::SetSelColor(TColor color) {
+  const TColor wanted = ColorToRGB(color);
+  int found = 0;
+  for (int k = 1; k <= numColors_ && !found; ++k)
+    if (ColorToRGB(entries_[k - 1].color) == wanted) found = k;
+  if (found) {
+    selected_ = found;
+    SetItemIndex(found - 1);
+  } else {
+    Entry& entry = entries_[selected_ - 1];
+    entry.color = color;
+    NameEntry(entry);
+  }
+  RepaintNow();
+}
+
+void TColSel::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  TCustomComboBox::SetEnabled(enabled);
+  RepaintNow();
+}
+
+// ---- entries ----------------------------------------------------------------------------
+
+TColor TColSel::EntryColor(int entry) const { return ValidEntry(entry) ? entries_[entry - 1].color : clBlack; }
+
+std::string TColSel::EntryName(int entry) const { return ValidEntry(entry) ? entries_[entry - 1].name : std::string(); }
+
+void TColSel::SetCustomColor(int entry, bool on) {
+  if (!ValidEntry(entry) || entries_[entry - 1].custom == on) return;
+  entries_[entry - 1].custom = on;
+  RepaintNow();
+}
+
+bool TColSel::IsCustomColor(int entry) const { return ValidEntry(entry) && entries_[entry - 1].custom; }
+
+void TColSel::NameEntry(Entry& entry) {
+  std::string name = ColorToString(ColorToRGB(entry.color));
+  OnColorNameChange(this, name);
+  entry.name = std::move(name);
+}
+
+void TColSel::RebuildList() {
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(numColors_));
+  for (int k = 1; k <= numColors_; ++k) names.push_back(entries_[k - 1].name);
+  SetItemsList(names);  // the rows are replaced in one step
+  SetItemIndex(selected_ - 1);
+}
+
+void TColSel::RepaintNow() { Repaint(); }
+
+// ---- the platform's calls ---------------------------------------------------------------
+
+void TColSel::Loaded() {
+  TCustomComboBox::Loaded();
+  RebuildList();
+}
+
+void TColSel::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
+  (void)state;  // a selected row looks like any other; the platform's focus rectangle marks it
+  if (index < 0 || index >= kColSelEntries) return;
+  const Entry& entry = entries_[index];
+  TCanvas* canvas = Canvas();
+  const TColor brushColor = canvas->Brush()->Color();
+  const TColor fontColor = canvas->Font()->Color();
+  const int L = rect.Left, T = rect.Top, R = rect.Right, B = rect.Bottom;
+  const std::int64_t W = colorBarWidth_;
+  const int barRight = Coord(L + 3 + W);
+
+  if (W > 0) {
+    canvas->Pen()->SetStyle(TPenStyle::psSolid);
+    canvas->Pen()->SetWidth(1);
+    if (enabled_) {
+      canvas->Brush()->SetColor(entry.color);
+      canvas->Pen()->SetColor(clBlack);
+      canvas->Rectangle(L + 3, T + 2, barRight, B - 2);
+      if (entry.custom && W >= 12) DrawCustomMark(canvas, rect, entry.color);
+    } else {
+      canvas->Pen()->SetColor(clSilver);
+      canvas->Brush()->SetColor(clSilver);
+      canvas->Rectangle(L - 1, T - 1, barRight, B + 1);
+      canvas->Pen()->SetColor(clGray);
+      canvas->Rectangle(L + 3, T + 2, barRight, B - 2);
+    }
+  }
+
+  canvas->Font()->SetColor(enabled_ ? clBlack : clGray);
+  canvas->Brush()->SetColor(enabled_ ? Color() : clSilver);
+  const int h = canvas->TextHeight(entry.name);
+  canvas->TextRect(TRect{barRight, T, R, B}, Coord(L + W + 6), T + (B - T - h) / 2, entry.name);
+
+  canvas->Brush()->SetColor(brushColor);
+  canvas->Font()->SetColor(fontColor);
+}
+
+void TColSel::DrawCustomMark(TCanvas* canvas, const TRect& rect, TColor color) {
+  const int L = rect.Left, T = rect.Top, B = rect.Bottom;
+  canvas->Pen()->SetColor(CustomMarkPenColor(color));
+  canvas->MoveTo(L + 5, T + 4);
+  canvas->LineTo(L + 5, B - 5);
+  canvas->LineTo(L + 8, B - 5);
+  canvas->LineTo(L + 11, B - 8);
+  canvas->LineTo(L + 11, T + 7);
+  canvas->LineTo(L + 8, T + 4);
+  canvas->LineTo(L + 5, T + 4);
+  canvas->Pen()->SetColor(clBlack);
+}
+
+void TColSel::Click() {
+  const int entry = ItemIndex() + 1;
+  if (ItemIndex() >= 0 && ValidEntry(entry)) selected_ = entry;
+  TCustomComboBox::Click();
+}
+
+void TColSel::DropDown() {
+  // The entry of the selected row: the one the user sees and the dialog edits.
+  const int entry = ItemIndex() + 1;
+  if (barHover_ == 1 && ItemIndex() >= 0 && IsCustomColor(entry)) EditCustomEntry(entry);
+  TCustomComboBox::DropDown();
+}
+
+void TColSel::EditCustomEntry(int entry) {
+  Entry& e = entries_[entry - 1];
+  {
+    const std::unique_ptr<TColorDialog> dialog = std::make_unique<TColorDialog>(this);
+    dialog->SetColor(e.color);
+    if (dialog->Execute()) {
+      e.color = dialog->Color();
+      std::string name = ColorToString(ColorToRGB(e.color));
+      Change();
+      OnColorNameChange(this, name);
+      e.name = std::move(name);
+    }
+  }
+  RepaintNow();
+}
+
+void TColSel::MouseMove(TShiftState shift, int x, int y) {
+  barHover_ = x < colorBarWidth_ ? 1 : 0;
+  TCustomComboBox::MouseMove(shift, x, y);
+}
+
+void RegisterColSel() { RegisterClass(TColSel::StaticClass()); }
+
+}  // namespace qtk

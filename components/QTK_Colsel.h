@@ -1,0 +1,91 @@
+#pragma once
+// TColSel: a drop-down list of colours. It keeps a table of 255 entries (colour, name,
+// custom mark); the first NumColors are the rows, each drawn as a colour bar and the
+// colour's name. Picking a row, typing its name or setting SelColor selects an entry; an
+// unlisted SelColor takes the selected entry's place. A program may mark entries as custom:
+// their bar carries a mark, and dropping the list down with the pointer over the bar lets
+// the user choose the entry's colour in the colour dialog.
+
+#include <array>
+#include <string>
+
+#include "Colors.h"
+#include "StdCtrls.h"
+
+namespace qtk {
+
+// Raised with the name newly formed for an entry; the handler may replace it.
+using TOnColorNameChangeEvent = TEvent<TObject*, std::string&>;
+
+inline constexpr int kColSelEntries = 255;
+
+// The pen colour of a custom entry's mark over a bar of `color`: black over bright colours
+// (sqrt(r² + 2g² + b²) / 2 above 180), white over the others.
+TColor CustomMarkPenColor(TColor color);
+
+class TColSel : public TCustomComboBox {
+  QTK_CLASS_INFO();
+
+ public:
+  explicit TColSel(TComponent* owner);  // 20 colours, bar width 30; no rows until Loaded or NumColors
+
+  // Rows 1 .. NumColors of the table; 1 .. 255, other values are ignored. Every write rebuilds
+  // the list and selects entry 1.
+  int NumColors() const { return numColors_; }
+  void SetNumColors(int count);
+  // Width of the colour bar; negative values are ignored.
+  int ColorBarWidth() const { return colorBarWidth_; }
+  void SetColorBarWidth(int width);
+  // The selected entry's colour as stored (system colours unresolved). Setting selects the
+  // first listed entry of the same RGB value; an unlisted colour overwrites the selected
+  // entry and names it. Raises neither OnClick nor OnChange.
+  TColor SelColor() const { return entries_[selected_ - 1].color; }
+  void SetSelColor(TColor color);
+  // 1-based, normally the selected row + 1.
+  int SelectedEntry() const { return selected_; }
+
+  // The entry table, 1-based; entries outside 1 .. 255 read as black, unnamed, not custom.
+  TColor EntryColor(int entry) const;
+  std::string EntryName(int entry) const;
+  // Custom entries carry a mark on their bar and open the colour dialog when the list is
+  // dropped down with the pointer over the bar. Entries outside 1 .. 255 are ignored.
+  void SetCustomColor(int entry, bool on);
+  bool IsCustomColor(int entry) const;
+  // Whether the pointer was over the colour bar at its last move over the closed control.
+  bool BarHover() const { return barHover_ != 0; }
+
+  void SetEnabled(bool enabled) override;
+  void Loaded() override;
+  void DrawItem(int index, const TRect& rect, TOwnerDrawState state) override;
+  void Click() override;
+  void DropDown() override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+
+  TOnColorNameChangeEvent OnColorNameChange;
+
+ private:
+  struct Entry {
+    TColor color = clBlack;
+    std::string name;
+    bool custom = false;
+  };
+  static bool ValidEntry(int entry) { return entry >= 1 && entry <= kColSelEntries; }
+  void RebuildList();
+  // Names `entry` after its colour resolved to RGB, as OnColorNameChange leaves the name.
+  void NameEntry(Entry& entry);
+  void RepaintNow();
+  void EditCustomEntry(int entry);
+  void DrawCustomMark(TCanvas* canvas, const TRect& rect, TColor color);
+
+  std::array<Entry, kColSelEntries> entries_;
+  int numColors_ = 20;
+  int selected_ = 1;
+  int colorBarWidth_ = 30;
+  int barHover_ = 0;
+  bool enabled_ = true;
+};
+
+// Registers TColSel for form files.
+void RegisterColSel();
+
+}  // namespace qtk
