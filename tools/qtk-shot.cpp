@@ -241,7 +241,9 @@ class Driver {
     combo->showPopup();
     Settle();
     QAbstractItemView* view = combo->view();
-    const QRect row = view->visualRect(view->model()->index(*index, combo->modelColumn()));
+    const QModelIndex item = view->model()->index(*index, combo->modelColumn());
+    view->scrollTo(item);  // a long list shows only DropDownCount rows at a time
+    const QRect row = view->visualRect(item);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
     Settle();
     if (view->isVisible()) combo->hidePopup();
