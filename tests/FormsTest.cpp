@@ -7,6 +7,7 @@
 
 #include "FormFixtures.h"
 #include "FormReader.h"
+#include "FormWriter.h"
 #include "Numerics.h"
 
 namespace qtk::test {
@@ -147,6 +148,23 @@ TEST_F(FormsTest, RunEndsWhenTheMainFormCloses) {
   // Run frees the forms the application owns.
   EXPECT_EQ(Application->ComponentCount(), 0);
   EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+// Stored forms often give the client size after the outer one; it wins, and the writer
+// keeps to Width and Height.
+TEST_F(FormsTest, ReadsTheClientSize) {
+  TForm form(nullptr);
+  ReadComponentText(&form,
+                    "object F: TForm\n  Width = 500\n  Height = 400\n  BorderStyle = bsSingle\n"
+                    "  ClientHeight = 200\n  ClientWidth = 300\nend\n",
+                    "client.dfm");
+  EXPECT_EQ(form.ClientWidth(), 300);
+  EXPECT_EQ(form.ClientHeight(), 200);
+  EXPECT_EQ(form.Width(), 300 + 2 * TForm::kFrameWidth);
+  EXPECT_EQ(form.Height(), 200 + 2 * TForm::kFrameWidth + TForm::kCaptionHeight);
+  const std::string written = WriteComponentText(&form);
+  EXPECT_EQ(written.find("Client"), std::string::npos) << written;
+  EXPECT_NE(written.find("Width = 308"), std::string::npos) << written;
 }
 
 }  // namespace

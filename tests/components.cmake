@@ -12,3 +12,4 @@ target_compile_definitions(QTK_onoffbutTest PRIVATE QTK_GLYPHS_PATH="$<TARGET_FI
                                                     QTK_GLYPHS_DIR="${PROJECT_SOURCE_DIR}/resources/glyphs")
 add_dependencies(QTK_onoffbutTest qtk-glyphs)
 qtk_add_test(QTK_ColselTest SOURCES QTK_ColselTest.cpp LIBS qtk_components qtk_forms Qt6::Test)
+qtk_add_test(FormHostTest SOURCES FormHostTest.cpp LIBS qtk_demo_form Qt6::Test)

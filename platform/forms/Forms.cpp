@@ -54,6 +54,10 @@ const TEnumInfo& PositionInfo() {
 
 // ---- TForm -------------------------------------------------------------------------
 
+namespace {
+bool Never(const TPersistent&) { return false; }
+}  // namespace
+
 const TClassInfo& TForm::StaticClass() {
   static const TClassInfo info(
       "TForm", &TWinControl::StaticClass(),
@@ -64,6 +68,9 @@ const TClassInfo& TForm::StaticClass() {
            .WithDefault(std::int64_t{static_cast<int>(TPosition::poDesigned)}),
        ControlProp("Visible").WithDefault(std::int64_t{0}),
        IntProp<TForm>("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch),
+       // Stored forms often give the client size; the writer keeps to Width and Height.
+       IntProp<TForm>("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth).StoredIf(Never),
+       IntProp<TForm>("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight).StoredIf(Never),
        IntProp<TForm>("TextHeight", &TForm::TextHeight, &TForm::SetTextHeight),
        EventProp<TForm>("OnClose", &TForm::OnClose), EventProp<TForm>("OnCreate", &TForm::OnCreate),
        EventProp<TForm>("OnHide", &TForm::OnHide), ControlProp("OnResize"),
@@ -316,13 +323,15 @@ void ReadDesktopPalette() {
 void TApplication::Initialize() { Initialize(argc_, gArgv); }
 
 void TApplication::Initialize(int& argc, char** argv) {
+  // A program's own QApplication keeps its settings: the suite changes nothing
+  // application-wide (a form's window ignores its close event, so the last one closing
+  // never ends the program; closing the main form ends Run).
   if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
-  // The main form alone decides when the program ends.
-  QApplication::setQuitOnLastWindowClosed(false);
   SetFontPixelsPerInch(Screen->PixelsPerInch());
   ReadDesktopPalette();
   RegisterFormClasses();
-  if (QFile::exists(":/res/MAINICON")) QApplication::setWindowIcon(QIcon(":/res/MAINICON"));
+  if (QApplication::windowIcon().isNull() && QFile::exists(":/res/MAINICON"))
+    QApplication::setWindowIcon(QIcon(":/res/MAINICON"));
 }
 
 TForm* TApplication::CreateForm(const TClassInfo& cls, TForm** reference) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "../core/Classes.h"
+#include "Classes.h"
 #include "Colors.h"
 
 class QImage;

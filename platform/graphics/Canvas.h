@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "../core/Classes.h"
+#include "Classes.h"
 #include "Bitmap.h"
 #include "Colors.h"
 #include "Font.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "../core/Classes.h"
+#include "Classes.h"
 #include "Colors.h"
 
 class QFont;
