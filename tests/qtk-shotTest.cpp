@@ -69,6 +69,20 @@ TEST(QtkShot, KeyboardActionsReachTheFocusedControl) {
   }
 }
 
+// The usage goes to standard output and names every action, with a form-file value.
+TEST(QtkShot, HelpListsEveryAction) {
+  for (const char* flag : {"-h", "--help"}) {
+    SCOPED_TRACE(flag);
+    const ShotResult r = Shot({flag});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* action : {"set:", "press:", "move:", "release:", "click:", "dblclick:", "rclick:", "focus:",
+                               "key:", "type:", "wait:", "select:", "scroll:", "resize:", "--ppi", "--dump",
+                               "set:MyRotLab.Caption='Hi'"})
+      EXPECT_NE(r.out.find(action), std::string::npos) << action;
+  }
+}
+
 TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
   QTemporaryDir dir;
   const QString png = dir.filePath("shot.png");
@@ -102,6 +116,11 @@ TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
   }
   EXPECT_EQ(Shot({}).status, 2);
   EXPECT_EQ(Shot({"--ppi", "abc", png}).status, 2);
+  // Typed keys would be lost while no control has the focus (a disabled form has none).
+  const ShotResult typed = Shot({png, "set:Enabled=False", "type:abc"});
+  EXPECT_EQ(typed.status, 2);
+  EXPECT_NE(typed.err.find("focus"), std::string::npos) << typed.err;
+  EXPECT_FALSE(QFile::exists(png));
 }
 
 }  // namespace

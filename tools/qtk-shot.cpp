@@ -166,6 +166,8 @@ class Driver {
       else
         QTest::keyClick(KeyTarget(), k.key, k.modifiers);
     } else if (kind == "type") {
+      if (!QApplication::activePopupWidget() && !FocusedControl())
+        throw UsageError{arg, "no control has the focus (give one with focus:NAME first)"};
       Type(QString::fromStdString(std::string(rest)));
     } else if (kind == "wait") {
       const auto ms = ParseInt(rest);
@@ -188,6 +190,16 @@ class Driver {
   }
 
   QWindow* Window() { return host_.FormWidget()->windowHandle(); }
+
+  // Whether keys reach a windowed control of the form (not the form itself, not nowhere).
+  bool FocusedControl() const {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused) return false;
+    for (int i = 0; i < host_.Form()->ComponentCount(); ++i)
+      if (auto* control = dynamic_cast<TWinControl*>(host_.Form()->Components(i)))
+        if (QWidget* w = control->Widget(); w && (w == focused || w->isAncestorOf(focused))) return true;
+    return false;
+  }
 
   // Where a key goes: the open drop-down list, else the focused widget, else the window.
   QWidget* KeyTarget() {
@@ -270,6 +282,31 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
   if (type != QtDebugMsg) std::cerr << message.toStdString() << "\n";
 }
 
+constexpr const char* kUsage =
+    "usage: qtk-shot [--ppi N] [--dump] OUT.png [ACTION ...]\n"
+    "Loads the demo window headlessly, runs the actions in order and writes the client area to\n"
+    "OUT.png.\n"
+    "  --ppi N               screen resolution in pixels per inch, 24 .. 960 (default 120)\n"
+    "  --dump                also print the form as the form writer streams it, to standard output\n"
+    "  -h, --help            print this help and exit\n"
+    "Actions (X, Y in the form's client coordinates):\n"
+    "  set:NAME.PROP=VALUE   set a published property; VALUE in form-file syntax:\n"
+    "                        set:MyRotLab.Caption='Hi'  set:MyRotLab.Font.Color=clRed\n"
+    "  press:X,Y move:X,Y release:X,Y click:X,Y dblclick:X,Y   left mouse button\n"
+    "  rclick:X,Y            right button press and release\n"
+    "  focus:NAME            windowed control NAME takes the keyboard focus\n"
+    "  key:KEY               one key press and release in the focused control: Tab, Backtab,\n"
+    "                        Return, Enter, Escape, Space, Backspace, Delete, Insert, Up, Down,\n"
+    "                        Left, Right, Home, End, PageUp, PageDown, F1 .. F12 or one\n"
+    "                        character, after any of Shift+, Ctrl+, Alt+\n"
+    "  type:TEXT             each character as a key in the focused control (an error when no\n"
+    "                        control has the focus)\n"
+    "  wait:MS               a pause of MS milliseconds (0 .. 60000) before the next action\n"
+    "  select:NAME=INDEX     the user picks row INDEX of combo box NAME\n"
+    "  scroll:NAME=POS       the user drags scroll bar NAME to POS\n"
+    "  resize:W,H            the client area becomes W x H\n"
+    "Exit status: 0 written, 1 the file could not be written or the form failed, 2 a bad argument.\n";
+
 int Usage(const std::string& message) {
   std::cerr << "qtk-shot: " << message << "\n"
             << "usage: qtk-shot [--ppi N] [--dump] OUT.png [ACTION ...]\n";
@@ -287,6 +324,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> actions;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
     if (a == "--ppi") {
       const auto v = i + 1 < argc ? ParseInt(argv[i + 1]) : std::nullopt;
       if (!v || *v < 24 || *v > 960) return Usage("--ppi: expected a whole number from 24 to 960");
