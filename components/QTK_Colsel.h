@@ -1,10 +1,20 @@
 #pragma once
-// TColSel: a drop-down list of colours. It keeps a table of 255 entries (colour, name,
-// custom mark); the first NumColors are the rows, each drawn as a colour bar and the
-// colour's name. Picking a row, typing its name or setting SelColor selects an entry; an
-// unlisted SelColor takes the selected entry's place. A program may mark entries as custom:
-// their bar carries a mark, and dropping the list down with the pointer over the bar lets
-// the user choose the entry's colour in the colour dialog.
+/// \file
+/// TColSel: a drop-down list of colours. It keeps a table of 255 entries (colour, name,
+/// custom mark); the first NumColors are the rows, each drawn as a colour bar and the
+/// colour's name. Picking a row, typing its name or setting SelColor selects an entry; an
+/// unlisted SelColor takes the selected entry's place. A program may mark entries as custom:
+/// their bar carries a mark, and dropping the list down with the pointer over the bar lets
+/// the user choose the entry's colour in the colour dialog.
+///
+/// \code
+/// auto* colours = new qtk::TColSel(form);
+/// colours->SetParent(form);
+/// colours->SetBounds(8, 40, 145, 24);
+/// colours->SetNumColors(20);  // a selector made in code has no rows until this
+/// colours->SetSelColor(qtk::clSilver);
+/// colours->OnChange = qtk::TNotifyEvent([=](qtk::TObject*) { label->SetColor(colours->SelColor()); });
+/// \endcode
 
 #include <array>
 #include <string>

@@ -1,7 +1,19 @@
 #pragma once
-// TRotLab: a label that draws its caption turned by any whole number of degrees around a
-// movable anchor, with an alignment against the anchor, optional anti-aliasing, an
-// engraved look when disabled, and a frame along its border.
+/// \file
+/// TRotLab: a label that draws its caption turned by any whole number of degrees around a
+/// movable anchor, with an alignment against the anchor, optional anti-aliasing, an
+/// engraved look when disabled, and a frame along its border.
+///
+/// \code
+/// auto* label = new qtk::TRotLab(form);  // owned by the form
+/// label->SetParent(form);
+/// label->SetBounds(10, 10, 280, 180);
+/// label->SetCaption("Turned text");
+/// label->SetTextAngle(30);              // degrees, counter-clockwise
+/// label->SetFrameStyle(qtk::TFrameStyle::fsRaised);
+/// label->SetTransparent(false);         // a new label paints its background until it is
+/// label->SetTransparent(true);          // handed a Transparent value; now see-through
+/// \endcode
 
 #include <optional>
 

@@ -1,7 +1,18 @@
 #pragma once
-// TGradFill: a window-less control that fills its rectangle with a colour gradient of one
-// of nine shapes, an optional grid of every second row or column, and a frame. Every paint
-// composes the picture off screen and puts it on the control in one copy; OnPaint follows.
+/// \file
+/// TGradFill: a window-less control that fills its rectangle with a colour gradient of one
+/// of nine shapes, an optional grid of every second row or column, and a frame. Every paint
+/// composes the picture off screen and puts it on the control in one copy; OnPaint follows.
+///
+/// \code
+/// auto* fill = new qtk::TGradFill(form);  // create it before the controls that lie on it
+/// fill->SetParent(form);
+/// fill->SetAlign(qtk::TAlign::alClient);
+/// fill->SetFillType(qtk::TGradType::gtEllipticFit);
+/// fill->SetColorFirst(qtk::clCream);
+/// fill->SetColorLast(qtk::clSkyBlue);
+/// fill->SetNrColors(64);
+/// \endcode
 
 #include "Controls.h"
 #include "GradientRenderer.h"

@@ -1,8 +1,18 @@
 #pragma once
-// TOnOffBut: a two-state switch drawn from bitmap glyph cells (on or off, enabled or
-// disabled), with up to four texts around the glyph, radio groups among siblings with the
-// same GroupIndex, and a momentary speed mode. Paint composes the picture and a mask off
-// screen and puts them on the parent's surface in one transfer (two when see-through).
+/// \file
+/// TOnOffBut: a two-state switch drawn from bitmap glyph cells (on or off, enabled or
+/// disabled), with up to four texts around the glyph, radio groups among siblings with the
+/// same GroupIndex, and a momentary speed mode. Paint composes the picture and a mask off
+/// screen and puts them on the parent's surface in one transfer (two when see-through).
+///
+/// \code
+/// auto* lamp = new qtk::TOnOffBut(form);
+/// lamp->SetParent(form);
+/// lamp->SetBounds(8, 8, 120, 20);
+/// lamp->SetButtonStyle(qtk::TOnOffButStyle::oobsLedRedGreen);
+/// lamp->SetRightText("Power");
+/// lamp->OnClick = qtk::TNotifyEvent([lamp](qtk::TObject*) { StartMotor(lamp->OnOff()); });
+/// \endcode
 
 #include <array>
 #include <memory>

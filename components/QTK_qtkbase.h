@@ -1,5 +1,12 @@
 #pragma once
-// What the suite's components share: frame styles, colour schemes and the frame routine.
+/// \file
+/// What the suite's components share: frame styles, colour schemes and the frame routine.
+///
+/// \code
+/// // In a control's Paint: a raised frame along the control's border.
+/// qtk::DrawFrame(Canvas(), qtk::TFrameStyle::fsRaised, 0, 0, Width() - 1, Height() - 1, qtk::clBtnHighlight,
+///                qtk::clBtnFace, qtk::clBtnShadow, qtk::clBlack, qtk::clBlack);
+/// \endcode
 
 #include "Canvas.h"
 #include "Colors.h"
