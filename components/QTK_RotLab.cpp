@@ -181,6 +181,11 @@ void TRotLab::ResizeHandler() {
   }
 }
 
+void TRotLab::ScaleContent(int m, int d) {
+  posX_ = MulDiv(posX_, m, d);
+  posY_ = MulDiv(posY_, m, d);
+}
+
 void TRotLab::Assign(const TPersistent* source) {
   if (const auto* src = dynamic_cast<const TRotLab*>(source)) {
     autoCenter_ = src->autoCenter_;
@@ -224,7 +229,8 @@ void TRotLab::DoDrawText(TRect& /*rect*/, std::uint32_t flags) {
   record.lfCharSet = DEFAULT_CHARSET;
   record.lfOutPrecision = OUT_DEFAULT_PRECIS;
   record.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  record.lfQuality = antiAlias_ ? ANTIALIASED_QUALITY : DEFAULT_QUALITY;
+  // Off draws plain glyphs: the default quality would follow the desktop, which smooths too.
+  record.lfQuality = antiAlias_ ? ANTIALIASED_QUALITY : NONANTIALIASED_QUALITY;
   record.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
   canvas->Font()->SetHandle(CreateFontIndirectA(record));
   canvas->Brush()->SetStyle(TBrushStyle::bsClear);

@@ -37,6 +37,8 @@ class TRotLab : public TCustomLabel {
 
   void Assign(const TPersistent* source) override;
   void Paint() override;
+  // The anchor keeps its place in the label when a form is scaled.
+  void ScaleContent(int m, int d) override;
 
   int TextAngle() const { return textAngle_; }
   void SetTextAngle(int degrees);

@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig doxygen
+  xvfb xdotool x11-apps x11-xserver-utils  # the demo on a real X server: Xvfb, X input, xwd, xrdb
 )
 missing=()
 for p in "${packages[@]}"; do

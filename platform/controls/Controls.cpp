@@ -539,6 +539,15 @@ void TWinControl::SetFocus() {
 
 bool TWinControl::Focused() const { return widget_ && widget_->hasFocus(); }
 
+TWinControl* TWinControl::FindFirstTabStop() const {
+  for (TWinControl* w : tabList_) {
+    if (!w->Visible() || !w->Enabled() || !w->widget_) continue;
+    if (w->tabStop_ && (w->widget_->focusPolicy() & Qt::TabFocus)) return w;
+    if (TWinControl* inner = w->FindFirstTabStop()) return inner;
+  }
+  return nullptr;
+}
+
 void TWinControl::DoEnter() {
   if (!Loading()) OnEnter(this);
 }

@@ -137,6 +137,12 @@ class TControl : public TComponent {
   virtual bool IsWindowed() const { return false; }
   // While this control or its owner is being read from a form file: no events are raised.
   bool Loading() const;
+  // Scales by m / d what the control keeps in its own client coordinates; a form's scaling
+  // calls it after the control's bounds. Nothing by default.
+  virtual void ScaleContent(int m, int d) {
+    (void)m;
+    (void)d;
+  }
   // After reading: takes the parent's colour and font where they are inherited.
   void Loaded() override;
 
@@ -241,6 +247,9 @@ class TWinControl : public TControl {
   void SetTabStop(bool on);
   void SetFocus();
   bool Focused() const;
+  // The first control that Tab reaches among the children, in TabOrder and descending into
+  // containers: a visible, enabled tab stop whose widget takes the focus. Null when none.
+  TWinControl* FindFirstTabStop() const;
   TNotifyEvent OnEnter, OnExit;
 
   bool IsWindowed() const override { return true; }

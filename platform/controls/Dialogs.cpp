@@ -112,6 +112,18 @@ struct TFontForm {
 
 }  // namespace
 
+QStringList FontFamilies(const QStringList& entries) {
+  // Qt names a family that several foundries provide once per foundry, as "Family [Foundry]";
+  // a font is chosen by family alone.
+  QStringList families;
+  for (const QString& entry : entries) {
+    const qsizetype bracket = entry.indexOf(QLatin1String(" ["));
+    const QString family = bracket > 0 && entry.endsWith(QLatin1Char(']')) ? entry.left(bracket) : entry;
+    if (!families.contains(family)) families << family;
+  }
+  return families;
+}
+
 bool TFontDialog::Execute() {
   QDialog dialog(QApplication::activeWindow());
   dialog.setWindowTitle(QStringLiteral("Font"));
@@ -120,7 +132,7 @@ bool TFontDialog::Execute() {
 
   f.family = new QComboBox(&dialog);
   f.family->setObjectName("family");
-  QStringList families = QFontDatabase::families();
+  QStringList families = FontFamilies(QFontDatabase::families());
   const QString current = ToQString(font_->Name());
   if (!families.contains(current)) families.prepend(current);  // a stored face that is not installed stays selectable
   f.family->addItems(families);

@@ -9,6 +9,8 @@
 #include "Font.h"
 #include "TypInfo.h"
 
+#include <QStringList>
+
 class QDialog;
 
 namespace qtk {
@@ -83,6 +85,10 @@ class TFontDialog : public TCommonDialog {
   int minFontSize_ = 0, maxFontSize_ = 0;
   TFontDialogOptions options_{TFontDialogOption::fdEffects};
 };
+
+// The font families of the font database's `entries` ("Family" or "Family [Foundry]"), each
+// once, in their order: what the font dialog offers.
+QStringList FontFamilies(const QStringList& entries);
 
 // Qt's colour dialog, preset with Color; confirming stores the chosen RGB colour.
 class TColorDialog : public TCommonDialog {

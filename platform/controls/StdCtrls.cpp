@@ -462,9 +462,39 @@ void TScrollBar::UserMoved(int position) {
   Change();
 }
 
+namespace {
+// Arrow keys step towards the arrow: left and up to smaller positions, right and down to
+// larger ones (Qt's own scroll bar turns the horizontal arrows round).
+class TScrollBarWidget : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+      switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+          triggerAction(SliderSingleStepSub);
+          return;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+          triggerAction(SliderSingleStepAdd);
+          return;
+        default:
+          break;
+      }
+    }
+    QScrollBar::keyPressEvent(event);
+  }
+};
+}  // namespace
+
 QWidget* TScrollBar::CreateWidget(QWidget* parentWidget) {
-  auto* bar = new QScrollBar(parentWidget);
+  auto* bar = new TScrollBarWidget(parentWidget);
   bar->setTracking(true);
+  // Qt's scroll bars take no focus; the platform's are tab stops that a click focuses too.
+  bar->setFocusPolicy(Qt::StrongFocus);
   QObject::connect(bar, &QScrollBar::valueChanged, bar, [this](int v) { Guarded([&] { UserMoved(v); }); });
   return bar;
 }

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "Canvas.h"
 #include "FormReader.h"
@@ -177,6 +178,9 @@ void TForm::Show() {
   if (Widget()) {
     Widget()->raise();
     Widget()->activateWindow();
+    // A window opens with the keyboard on the first control in tab order.
+    if (!Widget()->focusWidget())
+      if (TWinControl* first = FindFirstTabStop()) first->SetFocus();
   }
 }
 
@@ -207,44 +211,80 @@ int FontTextHeight(const TFont& font) {
   return canvas.TextHeight("0");
 }
 
-void TForm::ScaleChildren(TWinControl* parent, int m, int d) {
+namespace {
+// Text whose width stands for the width of a font's text in general.
+constexpr std::string_view kWidthSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+struct TTextExtent {
+  int Width, Height;
+};
+TTextExtent ExtentOf(const TFont& font) {
+  TCanvas canvas;
+  canvas.Font()->Assign(&font);
+  return {canvas.TextWidth(kWidthSample), canvas.TextHeight("0")};
+}
+}  // namespace
+
+int FittedFontHeight(const TFont& font, int m, int d) {
+  const int height = font.Height();
+  if (m == d || d <= 0 || height == 0) return height;
+  const TTextExtent designed = ExtentOf(font);
+  TFont probe;
+  probe.Assign(&font);
+  int fitted = MulDiv(height, m, d);
+  // Hinting widens small sizes unevenly: step down until the text grows no more than the layout.
+  for (;;) {
+    probe.SetHeight(fitted);
+    const TTextExtent e = ExtentOf(probe);
+    const bool fits = std::int64_t{e.Width} * d <= std::int64_t{designed.Width} * m &&
+                      std::int64_t{e.Height} * d <= std::int64_t{designed.Height} * m;
+    if (fits || std::abs(fitted) <= 1) return fitted;
+    fitted += fitted < 0 ? 1 : -1;
+  }
+}
+
+void TForm::ScaleChildren(TWinControl* parent, int m, int d, const std::function<int(const TFont&)>& fontHeight) {
   for (int i = 0; i < parent->ControlCount(); ++i) {
     TControl* c = parent->Controls(i);
     // Scaling the edges keeps controls that touch touching.
     const int left = MulDiv(c->Left(), m, d);
     const int top = MulDiv(c->Top(), m, d);
     c->SetBounds(left, top, MulDiv(c->Left() + c->Width(), m, d) - left, MulDiv(c->Top() + c->Height(), m, d) - top);
-    if (!c->ParentFont()) c->Font()->SetHeight(MulDiv(c->Font()->Height(), m, d));
-    if (auto* w = dynamic_cast<TWinControl*>(c)) ScaleChildren(w, m, d);
+    c->ScaleContent(m, d);
+    if (!c->ParentFont()) c->Font()->SetHeight(fontHeight(*c->Font()));
+    // A list's rows hold a line of the control's font.
+    if (auto* combo = dynamic_cast<TCustomComboBox*>(c)) combo->SetItemHeight(MulDiv(combo->ItemHeight(), m, d));
+    if (auto* w = dynamic_cast<TWinControl*>(c)) ScaleChildren(w, m, d, fontHeight);
   }
 }
 
 void TForm::ScaleBy(int m, int d) {
   if (m == d || d == 0) return;
-  ScaleChildren(this, m, d);
+  ScaleChildren(this, m, d, [m, d](const TFont& f) { return MulDiv(f.Height(), m, d); });
   const TPoint frame = FrameSize();
   SetBounds(Left(), Top(), MulDiv(ClientWidth(), m, d) + frame.X, MulDiv(ClientHeight(), m, d) + frame.Y);
   Font()->SetHeight(MulDiv(Font()->Height(), m, d));
 }
 
-// The font engine here is not the one that measured the stored text height, so the
-// comparison uses our own measurement of the unscaled font: at the design resolution
-// nothing moves, elsewhere everything follows the font.
+// Positions and sizes follow the ratio of the resolutions, so the layout keeps its
+// proportions; each font takes the largest height whose text grows no more than that, so
+// every text keeps the room it was designed with. Below the design resolution nothing
+// shrinks: fixed-size bitmaps (glyphs of 16 pixels in 17-pixel controls) and the design's
+// text would no longer fit.
 void TForm::ScaleToScreen() {
   const int screenPpi = Screen->PixelsPerInch();
   if (pixelsPerInch_ <= 0 || pixelsPerInch_ == screenPpi) return;
-  const int oldHeight = FontTextHeight(*Font());
-  Font()->SetPixelsPerInch(screenPpi);
-  Font()->SetHeight(MulDiv(Font()->Height(), screenPpi, pixelsPerInch_));
-  const int newHeight = FontTextHeight(*Font());
-  if (newHeight != oldHeight && oldHeight > 0) {
-    ScaleChildren(this, newHeight, oldHeight);
+  const int m = std::max(screenPpi, pixelsPerInch_), d = pixelsPerInch_;
+  const auto fitted = [m, d](const TFont& f) { return FittedFontHeight(f, m, d); };
+  if (m != d) {
+    ScaleChildren(this, m, d, fitted);
     const TPoint frame = FrameSize();
-    SetBounds(Left(), Top(), MulDiv(ClientWidth(), newHeight, oldHeight) + frame.X,
-              MulDiv(ClientHeight(), newHeight, oldHeight) + frame.Y);
+    SetBounds(Left(), Top(), MulDiv(ClientWidth(), m, d) + frame.X, MulDiv(ClientHeight(), m, d) + frame.Y);
   }
+  Font()->SetPixelsPerInch(screenPpi);
+  Font()->SetHeight(fitted(*Font()));
   pixelsPerInch_ = screenPpi;
-  textHeight_ = newHeight;
+  textHeight_ = FontTextHeight(*Font());
 }
 
 // ---- TApplication ------------------------------------------------------------------
@@ -326,7 +366,12 @@ void TApplication::Initialize(int& argc, char** argv) {
   // A program's own QApplication keeps its settings: the suite changes nothing
   // application-wide (a form's window ignores its close event, so the last one closing
   // never ends the program; closing the main form ends Run).
-  if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
+  if (!QApplication::instance()) {
+    // Forms scale themselves by the screen's pixels per inch; Qt scaling the pixels again
+    // would blur the controls' surfaces. A user's own setting wins.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    app_ = std::make_unique<QApplication>(argc, argv);
+  }
   SetFontPixelsPerInch(Screen->PixelsPerInch());
   ReadDesktopPalette();
   RegisterFormClasses();
