@@ -116,8 +116,12 @@ TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
   }
   EXPECT_EQ(Shot({}).status, 2);
   EXPECT_EQ(Shot({"--ppi", "abc", png}).status, 2);
-  // Typed keys would be lost while no control has the focus (a disabled form has none).
-  const ShotResult typed = Shot({png, "set:Enabled=False", "type:abc"});
+  // Typed keys would be lost while no control has the focus (with every windowed control
+  // disabled, none has).
+  QStringList disabled{png};
+  for (const char* name : {"SBarAngle", "ButSelFont", "ComboBox1", "CBoxAlignment", "EdCaption", "CSelBakColor"})
+    disabled << QString("set:%1.Enabled=False").arg(name);
+  const ShotResult typed = Shot(disabled << "type:abc");
   EXPECT_EQ(typed.status, 2);
   EXPECT_NE(typed.err.find("focus"), std::string::npos) << typed.err;
   EXPECT_FALSE(QFile::exists(png));
