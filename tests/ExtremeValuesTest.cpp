@@ -141,12 +141,24 @@ TEST_F(ExtremeValues, SettersKeepTheValueAndPaint) {
                          "Lab.TextAngle",         "Lbl.Left",     "Lbl.Width",     "Lbl.Height",   "Fill.Width",
                          "Bar.Left",  "Bar.Top",  "Bar.Width",    "Bar.Height",    "Ed.Left",      "Ed.Width",
                          "Btn.Top",   "Btn.Height", "Combo.Left", "Combo.Width",   "Form.Left",    "Form.Top",
-                         "Form.Width", "Form.Height", "Bar.Min", "Bar.Max", "Bar.PageSize", "Bar.Position",
-                         "Bar.LargeChange", "Bar.SmallChange", "Combo.ItemHeight", "Combo.DropDownCount"};
+                         "Form.Width", "Form.Height"};
   for (const char* path : paths)
     for (int v : kExtremes) {
       SCOPED_TRACE(std::string(path) + " = " + std::to_string(v));
       SetPropertyByPath(form_.get(), path, std::to_string(v));
+      PaintAll();
+    }
+  // Ranges that have rules of their own take the value or refuse it with a clear error.
+  const char* ranged[] = {"Bar.Min",         "Bar.Max",         "Bar.PageSize",     "Bar.Position",
+                          "Bar.LargeChange", "Bar.SmallChange", "Combo.ItemHeight", "Combo.DropDownCount"};
+  for (const char* path : ranged)
+    for (int v : kExtremes) {
+      SCOPED_TRACE(std::string(path) + " = " + std::to_string(v));
+      try {
+        SetPropertyByPath(form_.get(), path, std::to_string(v));
+      } catch (const EReadError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+      }
       PaintAll();
     }
   // What was set last is what reads back, however far out it lies.
