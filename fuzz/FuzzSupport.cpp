@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include <QApplication>
 #include <cstdlib>
 
 #include "FormReader.h"
@@ -11,7 +12,12 @@ namespace qtk::fuzz {
 void Init() {
   static const bool done = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    Application->Initialize();
+    // Ours, so that it is destroyed at exit and Qt releases its font configuration.
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    Application->Initialize(argc, argv);
     RegisterGradFill();
     RegisterClass(TRotLab::StaticClass());
     Screen->SetPixelsPerInch(96);

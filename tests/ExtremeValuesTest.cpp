@@ -304,7 +304,7 @@ TEST_F(ExtremeValues, NestedSurfacesAtTheEdges) {
     for (int size : kExtremes) {
       SCOPED_TRACE(std::to_string(v) + " " + std::to_string(size));
       panel->SetBounds(v, v, size, size);
-      box->SetBounds(-v, -v, size, size);
+      box->SetBounds(SatSub(0, v), SatSub(0, v), size, size);
       PaintAll();
       QTest::mouseClick(form_->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
       if (panel->Widget() && panel->Widget()->isVisible()) QTest::mouseClick(panel->Widget(), Qt::LeftButton, {}, QPoint(5, 5));

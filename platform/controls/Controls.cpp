@@ -78,8 +78,8 @@ void SetExceptionHandler(std::function<void(const std::exception&)> handler) {
 // ---- state of a windowed control's surface --------------------------------------------
 
 namespace {
-// The canvas the paint cycle fills the background with: the whole backing bitmap, origin
-// at the client's top-left corner.
+// The canvas the paint cycle fills the background with: the whole backing bitmap, drawn on
+// in client coordinates.
 class TSurfaceCanvas : public TCanvas {
  public:
   void Attach(TBitmap* bitmap, TPoint origin, const TRect& clip) { SetTarget(bitmap, origin, clip); }
