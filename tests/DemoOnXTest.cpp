@@ -78,5 +78,25 @@ TEST(DemoOnXInput, KeysMoveTheScrollBarAndAListPicksTheFrame) {
   EXPECT_NE(x.WindowShot().pixel(label.left(), label.center().y()), kSilver);
 }
 
+TEST(DemoOnXInput, ASwitchClickAndAColourPickReachTheLabel) {
+  TXDisplay x(120);
+  if (!x.Running()) GTEST_SKIP() << x.Error();
+  ASSERT_TRUE(x.Launch(QTK_DEMO_PATH, "Rotatable Label")) << x.Error();
+  const QPoint corner(8 + 2, 32 + 2);
+  const QPoint beside(257 + 4, 32 + 2);  // the gradient's row beside the label
+  EXPECT_EQ(x.WindowShot().pixel(corner), kSilver);
+  // Transparent off, then on: the gradient shows through the label.
+  const QPoint transparent(272 + 8, 104 + 8);
+  x.Click(transparent);
+  x.Click(transparent);
+  QImage shot = x.WindowShot();
+  EXPECT_EQ(shot.pixel(corner), shot.pixel(beside));
+  // Off once more: opaque again, and the colour picked in the selector shows.
+  x.Click(transparent);
+  x.Click({272 + 70, 144 + 11});  // opens the colour list on clSilver
+  x.Key("Down Down Down Down Return");  // clBlue, four rows further
+  EXPECT_EQ(x.WindowShot().pixel(corner), qRgb(0, 0, 0xFF));
+}
+
 }  // namespace
 }  // namespace qtk::test

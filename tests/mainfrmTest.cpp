@@ -302,6 +302,37 @@ TEST_F(DemoWindow, FontDialogCopiesItsFontOnlyWhenConfirmed) {
   EXPECT_EQ(label->Font()->Color(), clWindowText);
 }
 
+TEST_F(DemoWindow, FontDialogShowsItsColoursAsTheColourSelectorDrawsThem) {
+  struct Seen {
+    TColor swatch = clNone, row = clNone;
+    std::string name;
+  } seen;
+  TCommonDialog::TestHook() = [&seen](QDialog& d) {
+    auto* colors = d.findChild<QComboBox*>("color");
+    const int red = colors->findText("clRed");
+    ASSERT_GE(red, 0);
+    // The closed list: a swatch beside the name, the middle of its bar in the colour.
+    const QImage swatch = colors->itemIcon(red).pixmap(colors->iconSize()).toImage();
+    seen.swatch = ColorOfPixel(swatch.pixel(swatch.width() / 2, swatch.height() / 2));
+    // The open list: the row drawn with a bar of the colour and the name after it.
+    colors->showPopup();
+    Settle();
+    QAbstractItemView* view = colors->view();
+    const QRect row = view->visualRect(view->model()->index(red, 0));
+    const QImage shot = view->viewport()->grab().toImage();
+    seen.row = ColorOfPixel(shot.pixel(row.left() + 18, row.center().y()));
+    seen.name = colors->itemText(red).toStdString();
+    colors->hidePopup();
+    d.reject();
+  };
+  auto* button = host.ComponentWidget("ButSelFont");
+  QTest::mouseClick(Window(), Qt::LeftButton, {}, button->mapTo(host.FormWidget(), button->rect().center()));
+  Settle();
+  EXPECT_EQ(seen.swatch, clRed);
+  EXPECT_EQ(seen.row, clRed);
+  EXPECT_EQ(seen.name, "clRed");
+}
+
 TEST_F(DemoWindow, DraggingWithTheLeftButtonMovesTheAnchorAlsoOutsideTheLabel) {
   QTest::mouseMove(Window(), OnLabel(30, 30));  // no button held: nothing
   EXPECT_EQ((TPoint{label->PosX(), label->PosY()}), (TPoint{80, 40}));
@@ -336,7 +367,8 @@ TEST_F(DemoWindow, GradientCoversTheClientAreaAndFollowsResizes) {
 }
 
 TEST_F(DemoWindow, TabVisitsTheWindowedControlsInTabOrderFromTheFirst) {
-  const std::vector<std::string> order = {"SBarAngle", "ButSelFont", "ComboBox1", "CBoxAlignment", "EdCaption"};
+  const std::vector<std::string> order = {"SBarAngle", "ButSelFont", "ComboBox1", "CBoxAlignment", "EdCaption",
+                                          "CSelBakColor"};
   ASSERT_EQ(form->FindFirstTabStop(), form->SBarAngle);
   EXPECT_EQ(QApplication::focusWidget(), host.ComponentWidget("SBarAngle")) << "focus at start-up";
   for (std::size_t i = 1; i <= order.size(); ++i) {
@@ -344,7 +376,7 @@ TEST_F(DemoWindow, TabVisitsTheWindowedControlsInTabOrderFromTheFirst) {
     EXPECT_EQ(QApplication::focusWidget(), host.ComponentWidget(order[i % order.size()])) << "Tab " << i;
   }
   QTest::keyClick(Window(), Qt::Key_Backtab);
-  EXPECT_EQ(QApplication::focusWidget(), host.ComponentWidget("EdCaption"));
+  EXPECT_EQ(QApplication::focusWidget(), host.ComponentWidget("CSelBakColor"));
 }
 
 TEST_F(DemoWindow, ArrowKeysMoveTheFocusedScrollBarAndAClickFocusesIt) {

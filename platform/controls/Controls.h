@@ -22,6 +22,7 @@
 #include "TypInfo.h"
 #include "Types.h"
 
+class QRect;
 class QWidget;
 
 namespace qtk {
@@ -257,8 +258,12 @@ class TWinControl : public TControl {
   QWidget* Widget() const { return widget_; }
   bool HandleAllocated() const { return widget_ != nullptr; }
 
-  // The backing bitmap of the client area that graphic children paint on.
+  // The backing bitmap that graphic children paint on. It holds only the part of the client
+  // area that can show (inside every enclosing client area), so a control far larger than
+  // its form costs no more than the form; SurfaceOrigin is where its pixel (0, 0) lies in
+  // client coordinates.
   TBitmap* Surface();
+  TPoint SurfaceOrigin() const;
   // Adds `r` (client coordinates) to the invalid region and asks Qt for a paint.
   void InvalidateRect(const TRect& r);
   // Asks Qt to show `r` of the backing bitmap as it is now (after painting "now").
@@ -307,12 +312,14 @@ class TWinControl : public TControl {
   void InsertControl(TControl* c);
   void RemoveControl(TControl* c);
   void PlaceWidget();
+  QRect PlacedGeometry() const;
   void WidgetMoved(const TRect& widgetRect);
   void BoundsUpdated();
   void RenderInvalid();
   bool Holds(const TControl* c) const;
   void ApplyTabOrder();
   void ResizeSurface();
+  TRect VisibleClientRect() const;
   void PaintArea(const TRect& area);
   TRect AlignedBounds(const TControl* subject, const TRect& requested) const;
   // Mouse input that reached the surface widget, in client coordinates.

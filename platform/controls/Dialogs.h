@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Classes.h"
+#include "Bitmap.h"
 #include "Colors.h"
 #include "Font.h"
 #include "TypInfo.h"
@@ -78,6 +79,12 @@ class TFontDialog : public TCommonDialog {
   void SetOptions(TFontDialogOptions options) { options_ = options; }
 
   bool Execute() override;
+
+  // Draws the colour list's row for `color` named `name` into `bitmap` (the row's size);
+  // with no painter set the list shows the names alone. Also draws each colour's swatch on
+  // the closed list, into a bitmap as high as a row and without a name.
+  using TColorRowPainter = std::function<void(TBitmap& bitmap, TColor color, std::string_view name)>;
+  static TColorRowPainter& ColorRowPainter();
 
  private:
   std::unique_ptr<TFont> font_;

@@ -102,14 +102,14 @@ TPoint TForm::FrameSize() const {
 
 TRect TForm::ClientRect() const {
   const TPoint frame = FrameSize();
-  return Rect(0, 0, std::max(0, Width() - frame.X), std::max(0, Height() - frame.Y));
+  return Rect(0, 0, std::max(0, SatSub(Width(), frame.X)), std::max(0, SatSub(Height(), frame.Y)));
 }
 
 TRect TForm::WidgetBounds() const {
   const int border = borderStyle_ == TFormBorderStyle::bsNone ? 0 : kFrameWidth;
   const int caption = borderStyle_ == TFormBorderStyle::bsNone ? 0 : kCaptionHeight;
   const TRect client = ClientRect();
-  return Bounds(Left() + border, Top() + border + caption, client.Right, client.Bottom);
+  return Bounds(SatAdd(Left(), border), SatAdd(Top(), border + caption), client.Right, client.Bottom);
 }
 
 TRect TForm::BoundsFromWidget(const TRect& widgetRect) const {
@@ -168,11 +168,12 @@ void TForm::VisibleChanged() {
 void TForm::Show() {
   if (position_ == TPosition::poScreenCenter || position_ == TPosition::poDesktopCenter ||
       (position_ == TPosition::poMainFormCenter && !Application->MainForm())) {
-    SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
+    SetBounds(ClampToInt((std::int64_t{Screen->Width()} - Width()) / 2),
+              ClampToInt((std::int64_t{Screen->Height()} - Height()) / 2), Width(), Height());
   } else if (position_ == TPosition::poMainFormCenter && Application->MainForm() != this) {
     const TForm* main = Application->MainForm();
-    SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2, Width(),
-              Height());
+    SetBounds(ClampToInt(main->Left() + (std::int64_t{main->Width()} - Width()) / 2),
+              ClampToInt(main->Top() + (std::int64_t{main->Height()} - Height()) / 2), Width(), Height());
   }
   SetVisible(true);
   if (Widget()) {
@@ -247,13 +248,14 @@ void TForm::ScaleChildren(TWinControl* parent, int m, int d, const std::function
   for (int i = 0; i < parent->ControlCount(); ++i) {
     TControl* c = parent->Controls(i);
     // Scaling the edges keeps controls that touch touching.
-    const int left = MulDiv(c->Left(), m, d);
-    const int top = MulDiv(c->Top(), m, d);
-    c->SetBounds(left, top, MulDiv(c->Left() + c->Width(), m, d) - left, MulDiv(c->Top() + c->Height(), m, d) - top);
+    const TRect b = c->BoundsRect();
+    const int left = MulDivClamped(b.Left, m, d);
+    const int top = MulDivClamped(b.Top, m, d);
+    c->SetBounds(left, top, SatSub(MulDivClamped(b.Right, m, d), left), SatSub(MulDivClamped(b.Bottom, m, d), top));
     c->ScaleContent(m, d);
     if (!c->ParentFont()) c->Font()->SetHeight(fontHeight(*c->Font()));
     // A list's rows hold a line of the control's font.
-    if (auto* combo = dynamic_cast<TCustomComboBox*>(c)) combo->SetItemHeight(MulDiv(combo->ItemHeight(), m, d));
+    if (auto* combo = dynamic_cast<TCustomComboBox*>(c)) combo->SetItemHeight(MulDivClamped(combo->ItemHeight(), m, d));
     if (auto* w = dynamic_cast<TWinControl*>(c)) ScaleChildren(w, m, d, fontHeight);
   }
 }
@@ -262,7 +264,8 @@ void TForm::ScaleBy(int m, int d) {
   if (m == d || d == 0) return;
   ScaleChildren(this, m, d, [m, d](const TFont& f) { return MulDiv(f.Height(), m, d); });
   const TPoint frame = FrameSize();
-  SetBounds(Left(), Top(), MulDiv(ClientWidth(), m, d) + frame.X, MulDiv(ClientHeight(), m, d) + frame.Y);
+  SetBounds(Left(), Top(), SatAdd(MulDivClamped(ClientWidth(), m, d), frame.X),
+            SatAdd(MulDivClamped(ClientHeight(), m, d), frame.Y));
   Font()->SetHeight(MulDiv(Font()->Height(), m, d));
 }
 
@@ -279,7 +282,8 @@ void TForm::ScaleToScreen() {
   if (m != d) {
     ScaleChildren(this, m, d, fitted);
     const TPoint frame = FrameSize();
-    SetBounds(Left(), Top(), MulDiv(ClientWidth(), m, d) + frame.X, MulDiv(ClientHeight(), m, d) + frame.Y);
+    SetBounds(Left(), Top(), SatAdd(MulDivClamped(ClientWidth(), m, d), frame.X),
+              SatAdd(MulDivClamped(ClientHeight(), m, d), frame.Y));
   }
   Font()->SetPixelsPerInch(screenPpi);
   Font()->SetHeight(fitted(*Font()));

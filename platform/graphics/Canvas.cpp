@@ -10,11 +10,6 @@ namespace qtk {
 
 namespace {
 
-int ClampToInt(std::int64_t v) {
-  return static_cast<int>(
-      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 TRect Shifted(const TRect& r, std::int64_t dx, std::int64_t dy) {
   return {ClampToInt(r.Left + dx), ClampToInt(r.Top + dy), ClampToInt(r.Right + dx), ClampToInt(r.Bottom + dy)};
 }
