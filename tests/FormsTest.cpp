@@ -116,7 +116,9 @@ TEST_F(FormsTest, ScalesToTheScreenResolution) {
     EXPECT_EQ(form->ClientHeight(), MulDiv(291, m, d));
     EXPECT_EQ(form->Left(), 100);
     EXPECT_EQ(form->PixelsPerInch(), ppi);
-    if (ppi != 120) EXPECT_EQ(form->TextHeight(), FontTextHeight(*form->Font()));
+    if (ppi != 120) {
+      EXPECT_EQ(form->TextHeight(), FontTextHeight(*form->Font()));
+    }
     EXPECT_EQ(Log(), (std::vector<std::string>{"Loaded Own", "Loaded Shared", "Loaded G", "Loaded TestForm"}));
     Log().clear();
     delete form;
