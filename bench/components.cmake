@@ -2,6 +2,6 @@
 qtk_add_bench(GradientBench
   SOURCES GradientBench.cpp ${PROJECT_SOURCE_DIR}/tests/support/LiteralGradient.cpp
   LIBS qtk_components Qt6::Gui)
-target_include_directories(GradientBench PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+target_include_directories(GradientBench PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${CMAKE_CURRENT_SOURCE_DIR})
 qtk_add_bench(OnOffButBench SOURCES OnOffButBench.cpp LIBS qtk_components Qt6::Widgets)
 target_include_directories(OnOffButBench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
