@@ -25,6 +25,8 @@ class TRotLab : public TCustomLabel {
 
   void Assign(const TPersistent* source) override;
   void Paint() override;
+  // Unless transparent the label fills its rectangle first.
+  bool PaintsOpaque() const override { return !Transparent(); }
 
   int TextAngle() const { return textAngle_; }
   void SetTextAngle(int degrees);
