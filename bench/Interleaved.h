@@ -59,15 +59,15 @@ class TInterleaved {
     c.Step = std::move(step);
   }
 
-  // Sizes each case's batch to about `batchNs` of wall time (after one warm-up call), then
+  // Sizes each case's batch to about `batchNs` of wall time (after three warm-up calls), then
   // runs `rounds` rounds over all cases, rotating the order each round.
   void Run(int rounds, double batchNs) {
     for (TTimedCase& c : cases_) {
-      c.Step();
+      for (int i = 0; i < 3; ++i) c.Step();  // first calls pay for caches and lazy set-up
       const double start = WallNanoseconds();
-      c.Step();
+      for (int i = 0; i < 3; ++i) c.Step();
       benchmark::ClobberMemory();
-      const double once = std::max(WallNanoseconds() - start, 1.0);
+      const double once = std::max((WallNanoseconds() - start) / 3, 1.0);
       c.Batch = std::clamp(static_cast<int>(batchNs / once), 1, 100000);
     }
     for (int r = 0; r < rounds; ++r)
