@@ -7,3 +7,6 @@ qtk_add_bench(OnOffButBench SOURCES OnOffButBench.cpp LIBS qtk_components Qt6::W
 target_include_directories(OnOffButBench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 qtk_add_bench(InteractionBench SOURCES InteractionBench.cpp LIBS qtk_demo_form qtk_components Qt6::Widgets Qt6::Test)
 target_include_directories(InteractionBench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/demo)
+add_executable(HelloQt HelloQt.cpp)
+target_link_libraries(HelloQt PRIVATE Qt6::Widgets)
+target_include_directories(HelloQt PRIVATE ${PROJECT_SOURCE_DIR}/demo)
