@@ -487,7 +487,8 @@ void TWinControl::SetParent(TWinControl* parent) {
   DestroyHandle();
   TControl::SetParent(parent);
   if (parent) {
-    CreateHandle();
+    // While a form file is read the widget waits for Loaded, to be made once in its final style.
+    if (!IsLoading()) CreateHandle();
     parent->ApplyTabOrder();
   }
 }
@@ -638,6 +639,10 @@ void TWinControl::VisibleChanged() {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  if (Parent() && !widget_) {
+    CreateHandle();
+    Parent()->ApplyTabOrder();
+  }
   AlignControls();
 }
 
