@@ -3,7 +3,8 @@
 shown and painted once), on the offscreen platform.
 
 The programs are started in interleaved rounds; each figure is the median over the rounds
-of the wall time from start to exit and of the peak resident memory (from wait4), and the
+of the wall time from start to exit, of the CPU time (user and system, all threads) and
+of the peak resident memory (from wait4), and the
 ratios divide by the hello world's medians, so its row reads 1.0x. Tables go to stdout
 between "@@table NAME" and "@@end" lines (see scripts/bench-tables.py).
 
@@ -26,7 +27,7 @@ def run_once(command, env):
     proc.returncode = os.waitstatus_to_exitcode(status)
     if proc.returncode != 0:
         sys.exit(f"startup.py: {' '.join(command)} exited with {proc.returncode}")
-    return wall, usage.ru_maxrss / 1024.0  # seconds, MiB
+    return wall, usage.ru_maxrss / 1024.0, usage.ru_utime + usage.ru_stime  # seconds, MiB, CPU seconds
 
 
 def main():
@@ -42,24 +43,24 @@ def main():
         ("`qtk-demo` to its first painted frame", [os.path.join(args.build, "demo", "qtk-demo"), "--first-frame"]),
         ("`qtk-shot` without actions", [os.path.join(args.build, "tools", "qtk-shot"), shot]),
     ]
-    results = {name: ([], []) for name, _ in cases}
+    results = {name: ([], [], []) for name, _ in cases}
     for name, command in cases:  # one start each to warm the file cache
         run_once(command, env)
     for r in range(args.rounds):
         for i in range(len(cases)):
             name, command = cases[(i + r) % len(cases)]
-            wall, rss = run_once(command, env)
-            results[name][0].append(wall)
-            results[name][1].append(rss)
+            for figure, value in zip(results[name], run_once(command, env)):
+                figure.append(value)
     base_wall = statistics.median(results[cases[0][0]][0])
     base_rss = statistics.median(results[cases[0][0]][1])
+    base_cpu = statistics.median(results[cases[0][0]][2])
     print("@@table startup")
-    print("| program | wall time | ratio | peak memory | ratio |")
-    print("|---|---:|---:|---:|---:|")
+    print("| program | wall time | ratio | CPU time | ratio | peak memory | ratio |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
     for name, _ in cases:
-        wall = statistics.median(results[name][0])
-        rss = statistics.median(results[name][1])
-        print(f"| {name} | {wall * 1000:.0f} ms | {wall / base_wall:.2f}x | {rss:.1f} MiB | {rss / base_rss:.2f}x |")
+        wall, rss, cpu = (statistics.median(v) for v in results[name])
+        print(f"| {name} | {wall * 1000:.0f} ms | {wall / base_wall:.2f}x | {cpu * 1000:.0f} ms | {cpu / base_cpu:.2f}x"
+              f" | {rss:.1f} MiB | {rss / base_rss:.2f}x |")
     print("@@end")
 
     # The demo window maximised on a 3840 x 2160 screen: the headless driver's window made
