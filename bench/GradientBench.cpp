@@ -159,6 +159,16 @@ struct TFigures {
     for (std::size_t i = 0; i < Sizes.size(); ++i) std::printf("---:|");
     std::printf("\n");
   }
+  // Wall time and CPU time ratios side by side.
+  void BothRow(const std::string& label, const std::string& key, bool slowest = false) const {
+    std::printf("| %s |", label.c_str());
+    for (const TBenchSize& s : Sizes) {
+      const double wall = Ratio(s, key, false, slowest), cpu = Ratio(s, key, true, slowest);
+      if (wall < 0) std::printf(" - |");
+      else std::printf(" %.2fx / %.2fx |", wall, cpu);
+    }
+    std::printf("\n");
+  }
   void Row(const std::string& label, const std::string& key, bool cpu, bool slowest = false) const {
     std::string cells;
     bool any = false;
@@ -198,10 +208,10 @@ int main(int argc, char** argv) {
 
   BeginTable("gradient-summary");
   f.Header();
-  f.Row("Qt `QRadialGradient` fill of a `QImage` (baseline)", "qt-radial", false);
-  f.Row("one copy of the image", "copy", false);
-  for (TGradType type : kTypes) f.Row("`" + Name(type) + "` whole paint, slowest grid mode", "paint/" + Name(type), false, true);
-  f.Row("paint of a 64 x 32 clip (`gtEllipticFit`)", "paint-clip", false);
+  f.BothRow("Qt `QRadialGradient` fill of a `QImage` (baseline)", "qt-radial");
+  f.BothRow("one copy of the image", "copy");
+  for (TGradType type : kTypes) f.BothRow("`" + Name(type) + "` whole paint, slowest grid mode", "paint/" + Name(type), true);
+  f.BothRow("paint of a 64 x 32 clip (`gtEllipticFit`)", "paint-clip");
   EndTable();
 
   BeginTable("gradient-full");

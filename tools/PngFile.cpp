@@ -1,5 +1,6 @@
 #include "PngFile.h"
 
+#include <QSysInfo>
 #include <png.h>
 
 #include <cstdio>
@@ -9,9 +10,11 @@
 namespace qtk {
 
 bool WritePngFile(const QImage& source, const std::string& path, std::string& error) {
-  // 8-bit RGBA rows, or RGB when the image has no alpha channel.
-  const bool alpha = source.hasAlphaChannel();
-  const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  // An opaque 32-bit image (a window's grab) is written from its own rows, which libpng
+  // reads as blue, green, red and a filler byte; anything else as 8-bit RGBA or RGB rows.
+  const bool direct = source.format() == QImage::Format_RGB32 && QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+  const bool alpha = !direct && source.hasAlphaChannel();
+  const QImage image = direct ? source : source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (!file) {
     error = "cannot write the file";
@@ -36,9 +39,10 @@ bool WritePngFile(const QImage& source, const std::string& path, std::string& er
                alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  const int transforms = direct ? PNG_TRANSFORM_BGR | PNG_TRANSFORM_STRIP_FILLER_AFTER : PNG_TRANSFORM_IDENTITY;
   png_set_compression_level(png, 1);
   png_set_rows(png, info, rows.data());
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_write_png(png, info, transforms, nullptr);
   png_destroy_write_struct(&png, &info);
   if (std::fflush(file.get()) != 0) {
     error = "cannot write the file";
