@@ -218,18 +218,26 @@ class TEllipseRows {
       : box_(box), top_(std::min(box.Top, box.Bottom)), bottom_(std::max(box.Top, box.Bottom)),
         c_(std::int64_t{box.Left} + box.Right - 1), w2_(Square(box.Width())), h2_(Square(box.Height())) {}
 
+  // Whether row y has inside pixels or lies between rows that have.
+  bool Covers(int y) const { return w2_ != 0 && y >= top_ && y < bottom_; }
+
   // The inside pixels of row y as x1 <= x < x2; x1 >= x2 when there are none.
   std::pair<std::int64_t, std::int64_t> At(int y) {
-    if (w2_ == 0 || y < top_ || y >= bottom_) return {0, 0};
+    if (!Covers(y)) return {0, 0};
+    const U q = w2_ * (h2_ - Square(2 * std::int64_t{y} + 1 - top_ - bottom_));
     if (!started_) {
       const std::optional<TSpan> span = EllipseRowSpan(box_, y);
       right_ = span ? span->Right - 1 : static_cast<std::int64_t>(FloorDiv(c_, 2));
       started_ = true;
+      q_ = q;
     }
-    const U q = w2_ * (h2_ - Square(2 * std::int64_t{y} + 1 - top_ - bottom_));
     auto inside = [&](std::int64_t x) { return Square(2 * x - c_) * h2_ <= q; };
-    while (inside(right_ + 1)) ++right_;
-    while (2 * right_ - c_ > 0 && !inside(right_)) --right_;
+    // A larger bound only takes pixels in, a smaller one only leaves them out.
+    if (q >= q_)
+      while (inside(right_ + 1)) ++right_;
+    else
+      while (2 * right_ - c_ > 0 && !inside(right_)) --right_;
+    q_ = q;
     return {c_ - right_, right_ + 1};
   }
 
@@ -244,6 +252,7 @@ class TEllipseRows {
   U w2_, h2_;
   bool started_ = false;
   std::int64_t right_ = 0;  // 2 * right_ - c_ is -1 or 0 while the row is empty or one pixel wide
+  U q_ = 0;                 // the bound of the last row asked for
 };
 
 using TRowDone = std::function<void(int)>;  // called with a row once it is drawn
@@ -280,7 +289,9 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
     if (y > c.Top && y < cy) {
       // The row above, with what each ellipse gained drawn largest first.
       area.CopyRow(y - 1, y);
-      for (int i = n - 1; i >= 0; --i) {
+      // Smaller ellipses end higher up: once one does not reach the row, none below it
+      // does, and none reached the row above.
+      for (int i = n - 1; i >= 0 && ellipses[i].Covers(y); --i) {
         const auto [x1, x2] = ellipses[i].At(y);
         const auto [o1, o2] = above[i];
         if (o1 >= o2) {
