@@ -16,6 +16,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QWindow>
+#include <map>
 
 #include "DemoHost.h"
 #include "FormReader.h"
@@ -622,6 +623,30 @@ void StartAtDesignResolution() {
   Application->Initialize(argc, argv);
   Screen->SetPixelsPerInch(120);  // nothing is scaled
   RegisterDemoClasses();
+}
+
+// Reading the form makes each windowed control's widget once, in its final style: every
+// widget ever added to the window is still there, and the lists have no line edit.
+TEST(DemoForm, MakesEachWidgetOnce) {
+  class TCount : public QObject {
+   public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
+        ++added[watched];
+      return false;
+    }
+    std::map<QObject*, int> added;
+  } count;
+  qApp->installEventFilter(&count);
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  DemoHost host(argc, argv, 120);
+  qApp->removeEventFilter(&count);
+  QWidget* window = host.FormWidget();
+  EXPECT_EQ(count.added[window], static_cast<int>(window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size()));
+  for (const char* name : {"ComboBox1", "CBoxAlignment"})
+    EXPECT_EQ(qobject_cast<QComboBox*>(host.ComponentWidget(name))->lineEdit(), nullptr) << name;
 }
 
 TEST(DemoForm, LoadsWithoutRunningAHandler) {
