@@ -89,7 +89,7 @@ TEST(FontDialog, ConfirmingWithoutChangesKeepsTheFontExactly) {
 TEST(FontDialog, ConfirmingTakesFamilyStyleSizeEffectsAndColour) {
   TComponent owner(nullptr);
   TFontDialog* dialog = DemoDialog(&owner);
-  const QString family = QFontDatabase::families().value(0);
+  const QString family = FontFamilies(QFontDatabase::families()).value(0);  // what the dialog offers
   ASSERT_FALSE(family.isEmpty());
   HookScope hook([&](QDialog& d) {
     Child<QComboBox>(d, "family")->setCurrentText(family);

@@ -16,6 +16,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QWindow>
+#include <map>
 
 #include "DemoHost.h"
 #include "FormReader.h"
@@ -474,6 +475,45 @@ class DemoAtResolution : public ::testing::TestWithParam<int> {
             [view, row] { return view->visualRect(view->model()->index(row, 0)); }};
   }
 
+  // The text beside a switch's glyph, on the window's surface.
+  TTextProbe SwitchText(TOnOffBut* b) {
+    const std::string text = b->RightText();
+    const TRect bounds = b->BoundsRect();
+    return {b->Name(), [this] { return host.Grab(); },
+            [b, text](bool on) {
+              b->SetRightText(on ? text : std::string());
+              Settle();
+            },
+            [b, bounds](bool on) {
+              b->SetBounds(bounds.Left, bounds.Top, static_cast<int>(bounds.Width()) + (on ? 100 : 0),
+                           static_cast<int>(bounds.Height()) + (on ? 30 : 0));
+              Settle();
+            },
+            [b] { return QRect(b->Left(), b->Top(), b->Width(), b->Height()); }};
+  }
+
+  // The selected colour's name on the closed selector. Its rows are drawn from the entry
+  // table, so the name goes away by renaming the entry, with a bar a shade away.
+  TTextProbe SelectorFace(TColSel* sel) {
+    const TColor color = sel->SelColor();
+    const TColor shade = RGB(GetRValue(color), GetGValue(color), GetBValue(color) ^ 1);
+    return WidgetText(
+        sel,
+        [sel, color, shade](bool on) {
+          sel->OnColorNameChange = TOnColorNameChangeEvent([on](TObject*, std::string& name) {
+            if (!on) name.clear();
+          });
+          sel->SetSelColor(on ? color : shade);
+          sel->OnColorNameChange = {};
+        },
+        [](QWidget* w) {
+          auto* box = static_cast<QComboBox*>(w);
+          QStyleOptionComboBox opt;
+          opt.initFrom(box);
+          return box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+        });
+  }
+
   int argc = 1;
   char arg0[8] = "test";
   char* argv[2] = {arg0, nullptr};
@@ -497,6 +537,9 @@ TEST_P(DemoAtResolution, ShowsEveryTextWhole) {
         const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
         return w->rect().adjusted(frame, frame, -frame, -frame);
       })));
+  for (TOnOffBut* b : {form->OOButAutoCenter, form->OOButAntiAlias, form->OOButEnabled, form->OOButTransparent})
+    EXPECT_TRUE(ShowsWhole(SwitchText(b)));
+  EXPECT_TRUE(ShowsWhole(SelectorFace(form->CSelBakColor)));
   for (TComboBox* combo : {form->ComboBox1, form->CBoxAlignment}) {
     EXPECT_TRUE(ShowsWhole(ComboFace(combo)));
     auto* box = static_cast<QComboBox*>(combo->Widget());
@@ -580,6 +623,30 @@ void StartAtDesignResolution() {
   Application->Initialize(argc, argv);
   Screen->SetPixelsPerInch(120);  // nothing is scaled
   RegisterDemoClasses();
+}
+
+// Reading the form makes each windowed control's widget once, in its final style: every
+// widget ever added to the window is still there, and the lists have no line edit.
+TEST(DemoForm, MakesEachWidgetOnce) {
+  class TCount : public QObject {
+   public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
+        ++added[watched];
+      return false;
+    }
+    std::map<QObject*, int> added;
+  } count;
+  qApp->installEventFilter(&count);
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  DemoHost host(argc, argv, 120);
+  qApp->removeEventFilter(&count);
+  QWidget* window = host.FormWidget();
+  EXPECT_EQ(count.added[window], static_cast<int>(window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size()));
+  for (const char* name : {"ComboBox1", "CBoxAlignment"})
+    EXPECT_EQ(qobject_cast<QComboBox*>(host.ComponentWidget(name))->lineEdit(), nullptr) << name;
 }
 
 TEST(DemoForm, LoadsWithoutRunningAHandler) {

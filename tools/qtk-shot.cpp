@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "DemoHost.h"
+#include "PngFile.h"
 
 using namespace qtk;
 
@@ -352,8 +353,8 @@ int main(int argc, char** argv) {
     for (const std::string& a : actions) driver.Run(a);
     const QImage shot = host.Grab();
     if (dump) std::cout << host.Dump();
-    if (!shot.save(QString::fromStdString(out), "PNG")) {
-      std::cerr << "qtk-shot: " << out << ": cannot write the file\n";
+    if (std::string error; !WritePngFile(shot, out, error)) {
+      std::cerr << "qtk-shot: " << out << ": " << error << "\n";
       return 1;
     }
   } catch (const UsageError& e) {

@@ -504,7 +504,8 @@ void TWinControl::SetParent(TWinControl* parent) {
   DestroyHandle();
   TControl::SetParent(parent);
   if (parent) {
-    CreateHandle();
+    // While a form file is read the widget waits for Loaded, to be made once in its final style.
+    if (!IsLoading()) CreateHandle();
     parent->ApplyTabOrder();
   }
 }
@@ -669,6 +670,10 @@ void TWinControl::VisibleChanged() {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  if (Parent() && !widget_) {
+    CreateHandle();
+    Parent()->ApplyTabOrder();
+  }
   AlignControls();
 }
 
@@ -791,18 +796,36 @@ void TWinControl::PaintInvalid() {
 }
 
 void TWinControl::PaintArea(const TRect& area) {
-  TBitmap* bitmap = &surface_->backing;
-  TSurfaceCanvas& background = surface_->background;
-  const TPoint at = SurfaceOrigin();
-  background.Attach(bitmap, {-at.X, -at.Y}, ShiftedBy(area, -at.X, -at.Y));
-  try {
-    PaintBackground(&background, area);
-  } catch (...) {
-    background.Detach();
-    throw;
+  // The topmost opaque control over the area hides all beneath it: where it covers the
+  // area, painting starts with it; the rest of the area is painted on its own.
+  for (std::size_t i = controls_.size(); i-- > 0;) {
+    auto* g = dynamic_cast<TGraphicControl*>(controls_[i]);
+    if (!g || !g->Visible() || !g->PaintsOpaque()) continue;
+    const TRect covered = g->BoundsRect().Intersected(area);
+    if (covered.IsEmpty()) continue;
+    if (covered != area)
+      for (const QRect& q : QRegion(ToQRect(area)) - QRegion(ToQRect(covered))) PaintArea(ToTRect(q));
+    PaintLayers(covered, i, false);
+    return;
   }
-  background.Detach();
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
+  PaintLayers(area, 0, true);
+}
+
+void TWinControl::PaintLayers(const TRect& area, std::size_t first, bool background) {
+  TBitmap* bitmap = &surface_->backing;
+  const TPoint at = SurfaceOrigin();
+  if (background) {
+    TSurfaceCanvas& canvas = surface_->background;
+    canvas.Attach(bitmap, {-at.X, -at.Y}, ShiftedBy(area, -at.X, -at.Y));
+    try {
+      PaintBackground(&canvas, area);
+    } catch (...) {
+      canvas.Detach();
+      throw;
+    }
+    canvas.Detach();
+  }
+  for (std::size_t i = first; i < controls_.size(); ++i) {
     auto* g = dynamic_cast<TGraphicControl*>(controls_[i]);
     if (!g || !g->Visible()) continue;
     const TRect clip = g->BoundsRect().Intersected(area);

@@ -220,6 +220,9 @@ class TGraphicControl : public TControl {
   TCanvas* Canvas() const { return canvas_.get(); }
   // Draws the control; the paint cycle calls it with the canvas prepared.
   virtual void Paint() {}
+  // True when Paint sets every pixel of the control's rectangle whatever lies beneath; the
+  // paint cycle then paints nothing beneath it there.
+  virtual bool PaintsOpaque() const { return false; }
 
  protected:
   TControlCanvas* ControlCanvas() const { return canvas_.get(); }
@@ -321,6 +324,8 @@ class TWinControl : public TControl {
   void ResizeSurface();
   TRect VisibleClientRect() const;
   void PaintArea(const TRect& area);
+  // The graphic controls from index `first` on over `area`, after the background if asked.
+  void PaintLayers(const TRect& area, std::size_t first, bool background);
   TRect AlignedBounds(const TControl* subject, const TRect& requested) const;
   // Mouse input that reached the surface widget, in client coordinates.
   void SurfaceMouseDown(TMouseButton button, TShiftState shift, TPoint p);

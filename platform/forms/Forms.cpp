@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 
 #include "Canvas.h"
 #include "FormReader.h"
@@ -366,6 +369,41 @@ void ReadDesktopPalette() {
 
 void TApplication::Initialize() { Initialize(argc_, gArgv); }
 
+namespace {
+// The window icon, decoded only when a platform first asks for its pixels: a headless
+// window never does, and decoding costs more than the rest of a small window's start.
+class TDeferredIcon final : public QIconEngine {
+ public:
+  explicit TDeferredIcon(QString path) : path_(std::move(path)) {}
+  QIconEngine* clone() const override { return new TDeferredIcon(path_); }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return Icon().pixmap(size, scale, mode, state);
+  }
+  bool isNull() override { return false; }
+  QString key() const override { return QStringLiteral("TDeferredIcon"); }
+
+ private:
+  const QIcon& Icon() {
+    if (!icon_) icon_ = QIcon(path_);
+    return *icon_;
+  }
+  QString path_;
+  std::optional<QIcon> icon_;
+};
+}  // namespace
+
 void TApplication::Initialize(int& argc, char** argv) {
   // A program's own QApplication keeps its settings: the suite changes nothing
   // application-wide (a form's window ignores its close event, so the last one closing
@@ -380,7 +418,7 @@ void TApplication::Initialize(int& argc, char** argv) {
   ReadDesktopPalette();
   RegisterFormClasses();
   if (QApplication::windowIcon().isNull() && QFile::exists(":/res/MAINICON"))
-    QApplication::setWindowIcon(QIcon(":/res/MAINICON"));
+    QApplication::setWindowIcon(QIcon(new TDeferredIcon(":/res/MAINICON")));
 }
 
 TForm* TApplication::CreateForm(const TClassInfo& cls, TForm** reference) {

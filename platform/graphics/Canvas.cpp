@@ -147,6 +147,16 @@ TRect TCanvas::ClipRect() {
   return Shifted(clip_, -std::int64_t{origin_.X}, -std::int64_t{origin_.Y});
 }
 
+bool TCanvas::WritePixels(const TRect& area, const std::function<void(const TSurface&)>& write) {
+  TSurface s;
+  if (copyMode_ != TCopyMode::cmSrcCopy || !BeginDraw(s)) return false;
+  s.Clip = s.Clip.Intersected(area);
+  if (s.Clip.IsEmpty()) return false;
+  write(s);
+  EndDraw(s.Clip);
+  return true;
+}
+
 void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }
 
 void TCanvas::LineTo(int x, int y) {

@@ -112,8 +112,9 @@ class TXDisplay {
   // Real X input, at points of the window's client area.
   void Click(QPoint p) {
     const QRect w = WindowRect();
-    Tool("xdotool", {"mousemove", "--sync", QString::number(w.x() + p.x()), QString::number(w.y() + p.y()), "click",
-                     "1"});
+    // No --sync: it waits for the pointer to move, for ever when it is there already.
+    Tool("xdotool", {"mousemove", QString::number(w.x() + p.x()), QString::number(w.y() + p.y()), "sleep", "0.1",
+                     "click", "1"});
     Settle();
   }
   void Key(const QString& keys) {
