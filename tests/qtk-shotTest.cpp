@@ -20,6 +20,13 @@ ShotResult Shot(const QStringList& args) {
           p.readAllStandardError().toStdString()};
 }
 
+// The dump's text of component `name`, up to the next component.
+std::string DumpOf(const std::string& dump, const std::string& name) {
+  const auto begin = dump.find("object " + name + ":");
+  if (begin == std::string::npos) return {};
+  return dump.substr(begin, dump.find("object ", begin + 1) - begin);
+}
+
 TEST(QtkShot, WritesTheClientAreaAfterTheActions) {
   QTemporaryDir dir;
   const QString png = dir.filePath("shot.png");
@@ -69,6 +76,62 @@ TEST(QtkShot, KeyboardActionsReachTheFocusedControl) {
   }
 }
 
+// Any Unicode text arrives as keys carrying their characters; control characters act as
+// their keys do (Backspace, Delete) or are ignored by the edit field, never abort the run.
+TEST(QtkShot, TypeAndKeySendAnyUnicodeText) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("shot.png");
+  const struct {
+    QStringList actions;
+    const char* caption;
+  } cases[] = {
+      {{"type:é漢字😀"}, "Hello World!é漢字😀"},
+      {{"type:a\x01\x1f\x7f\u0085b"}, "Hello World!ab"},
+      {{"type:ab\bc"}, "Hello World!ac"},
+      {{"key:é", "key:Shift+Ω", "key:😀"}, "Hello World!éΩ😀"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.actions.join(' ').toStdString());
+    const ShotResult r = Shot(QStringList{"--dump", png, "focus:EdCaption", "key:End"} + c.actions);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(DumpOf(r.out, "MyRotLab").find("Caption = '" + std::string(c.caption) + "'"), std::string::npos)
+        << DumpOf(r.out, "MyRotLab");
+  }
+}
+
+// A dialog or popup menu that an action opens never blocks the run: the answer after the
+// action closes it, or it is cancelled with a note. Keys reach the form again afterwards.
+TEST(QtkShot, DialogsAndMenusAreAnsweredOrCancelled) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("shot.png");
+  const QString selectFont = "click:344,184", barMenu = "rclick:100,186", editMenu = "rclick:50,260";
+  const struct {
+    QStringList actions;
+    const char* label;  // in the label's dump
+    bool noted;
+  } cases[] = {
+      {{selectFont}, "Font.Name = 'Arial'", true},
+      {{selectFont, "dialog:cancel"}, "Font.Name = 'Arial'", false},
+      {{selectFont, "dialog:accept"}, "Font.Name = 'MS Sans Serif'", false},  // the dialog's font as is
+      {{"focus:ButSelFont", "key:Space", "dialog:accept"}, "Font.Name = 'MS Sans Serif'", false},
+      {{"focus:ButSelFont", "type: ", "dialog:accept"}, "Font.Name = 'MS Sans Serif'", false},
+      {{"focus:ButSelFont", "type:  ", "dialog:cancel", "dialog:accept"}, "Font.Name = 'MS Sans Serif'", false},
+      {{selectFont, "dialog:cancel", "key:Space", "dialog:accept"}, "Font.Name = 'MS Sans Serif'", false},
+      {{barMenu}, "TextAngle = 25", true},
+      {{barMenu, "dialog:accept", selectFont, "dialog:accept"}, "Font.Name = 'MS Sans Serif'", false},
+      {{"focus:EdCaption", editMenu, "type:!"}, "Caption = 'Hello World!!'", true},
+      {{"focus:EdCaption", editMenu, "dialog:cancel", "type:!"}, "Caption = 'Hello World!!'", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.actions.join(' ').toStdString());
+    const ShotResult r = Shot(QStringList{"--dump", png} + c.actions);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(DumpOf(r.out, "MyRotLab").find(c.label), std::string::npos) << DumpOf(r.out, "MyRotLab");
+    EXPECT_EQ(r.err.find("is cancelled: no dialog:accept or dialog:cancel follows") != std::string::npos, c.noted)
+        << r.err;
+  }
+}
+
 TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
   QTemporaryDir dir;
   const QString png = dir.filePath("shot.png");
@@ -91,6 +154,8 @@ TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
       {"key:Ctrl+", "unknown key"},
       {"wait:abc", "milliseconds"},
       {"wait:-5", "milliseconds"},
+      {"dialog:accept", "no dialog or popup menu is open"},
+      {"dialog:yes", "expected dialog:accept or dialog:cancel"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg);
@@ -100,6 +165,10 @@ TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_FALSE(QFile::exists(png));
   }
+  const ShotResult empty = Shot({png, "set:Width=0", "set:Height=0"});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_NE(empty.err.find("the client area is empty (0 x 0)"), std::string::npos) << empty.err;
+  EXPECT_FALSE(QFile::exists(png));
   EXPECT_EQ(Shot({}).status, 2);
   EXPECT_EQ(Shot({"--ppi", "abc", png}).status, 2);
 }
