@@ -12,3 +12,9 @@ target_compile_definitions(QTK_onoffbutTest PRIVATE QTK_GLYPHS_PATH="$<TARGET_FI
                                                     QTK_GLYPHS_DIR="${PROJECT_SOURCE_DIR}/resources/glyphs")
 add_dependencies(QTK_onoffbutTest qtk-glyphs)
 qtk_add_test(QTK_ColselTest SOURCES QTK_ColselTest.cpp LIBS qtk_components qtk_forms Qt6::Test)
+# Random sequences of the demo's actions through the headless driver; its settings
+# (seed, length, time bound) are at the top of SoakTest.cpp.
+add_executable(SoakTest SoakTest.cpp)
+target_link_libraries(SoakTest PRIVATE qtk_shot_driver qtk_test_main)
+add_test(NAME SoakTest COMMAND SoakTest)
+set_tests_properties(SoakTest PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)

@@ -76,6 +76,19 @@ TEST(QtkShot, KeyboardActionsReachTheFocusedControl) {
   }
 }
 
+// A row is picked whatever list an earlier click or key left open.
+TEST(QtkShot, SelectPicksTheRowWhateverListIsOpen) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("shot.png");
+  const QStringList before[] = {{}, {"click:240,235"}, {"click:80,235"}, {"focus:ComboBox1", "key:F4"}};
+  for (const QStringList& actions : before) {
+    SCOPED_TRACE(actions.join(' ').toStdString());
+    const ShotResult r = Shot(QStringList{"--dump", png} + actions + QStringList{"select:ComboBox1=4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(DumpOf(r.out, "MyRotLab").find("FrameStyle = fsEmbossed"), std::string::npos);
+  }
+}
+
 // Any Unicode text arrives as keys carrying their characters; control characters act as
 // their keys do (Backspace, Delete) or are ignored by the edit field, never abort the run.
 TEST(QtkShot, TypeAndKeySendAnyUnicodeText) {

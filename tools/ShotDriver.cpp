@@ -285,10 +285,17 @@ void ShotDriver::Select(const std::string& arg, const std::string& name, const s
   const auto index = ParseInt(value);
   if (!index || *index < 0 || *index >= combo->count())
     throw ShotError{arg, "row must be an integer from 0 to " + std::to_string(combo->count() - 1)};
+  // A list left open by an earlier click or key closes first, as it does for a user who opens another.
+  for (int i = 0; i < 4 && QApplication::activePopupWidget(); ++i) {
+    QApplication::activePopupWidget()->close();
+    Settle();
+  }
   combo->showPopup();
   Settle();
   QAbstractItemView* view = combo->view();
   const QRect row = view->visualRect(view->model()->index(*index, combo->modelColumn()));
+  // Pointing at the row first: a list opened by a press ignores a release that comes at once.
+  QTest::mouseMove(view->viewport(), row.center());
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
   Settle();
   if (view->isVisible()) combo->hidePopup();
