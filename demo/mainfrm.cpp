@@ -26,6 +26,11 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   methods_.Add("EdCaptionChange", this, &TForm1::EdCaptionChange);
   methods_.Add("ButSelFontClick", this, &TForm1::ButSelFontClick);
   methods_.Add("MyRotLabMouseMove", this, &TForm1::MyRotLabMouseMove);
+  methods_.Add("OOButAutoCenterClick", this, &TForm1::OOButAutoCenterClick);
+  methods_.Add("OOButAntiAliasClick", this, &TForm1::OOButAntiAliasClick);
+  methods_.Add("OOButEnabledClick", this, &TForm1::OOButEnabledClick);
+  methods_.Add("OOButTransparentClick", this, &TForm1::OOButTransparentClick);
+  methods_.Add("CSelBakColorChange", this, &TForm1::CSelBakColorChange);
 }
 
 void TForm1::Loaded() {
@@ -42,6 +47,11 @@ void TForm1::Loaded() {
   ComboBox1 = Field<TComboBox>(this, "ComboBox1");
   CBoxAlignment = Field<TComboBox>(this, "CBoxAlignment");
   EdCaption = Field<TEdit>(this, "EdCaption");
+  OOButAutoCenter = Field<TOnOffBut>(this, "OOButAutoCenter");
+  OOButTransparent = Field<TOnOffBut>(this, "OOButTransparent");
+  OOButEnabled = Field<TOnOffBut>(this, "OOButEnabled");
+  OOButAntiAlias = Field<TOnOffBut>(this, "OOButAntiAlias");
+  CSelBakColor = Field<TColSel>(this, "CSelBakColor");
   FontDialog1 = Field<TFontDialog>(this, "FontDialog1");
 }
 
@@ -69,8 +79,28 @@ void TForm1::MyRotLabMouseMove(TObject*, TShiftState shift, int x, int y) {
   MyRotLab->SetPosY(y);
 }
 
+// The switches report their new state: each OnClick follows the toggle of the press.
+void TForm1::OOButAutoCenterClick(TObject*) {
+  MyRotLab->SetAutoCenter(OOButAutoCenter->OnOff());
+  LblFeedback->SetCaption(OOButAutoCenter->OnOff() ? "The label is auto-centered"
+                                                   : "You can drag the label text with the mouse");
+}
+
+void TForm1::OOButAntiAliasClick(TObject*) { MyRotLab->SetAntiAlias(OOButAntiAlias->OnOff()); }
+
+void TForm1::OOButEnabledClick(TObject*) {
+  MyRotLab->SetEnabled(OOButEnabled->OnOff());
+  LblFeedback->SetEnabled(OOButEnabled->OnOff());
+}
+
+void TForm1::OOButTransparentClick(TObject*) { MyRotLab->SetTransparent(OOButTransparent->OnOff()); }
+
+void TForm1::CSelBakColorChange(TObject*) { MyRotLab->SetColor(CSelBakColor->SelColor()); }
+
 void RegisterDemoClasses() {
   RegisterGradFill();
+  RegisterOnOffBut();
+  RegisterColSel();
   RegisterClass(TRotLab::StaticClass());
   RegisterClass(TForm1::StaticClass());
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The demo window: a rotated label and the controls that change it.
+// The demo window: a rotated label and the controls that change it, on a gradient
+// background, with four switches for its Boolean properties and a colour selector.
 
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "QTK_Colsel.h"
 #include "QTK_RotLab.h"
 #include "QTK_gradfl.h"
+#include "QTK_onoffbut.h"
 #include "StdCtrls.h"
 
 namespace qtk {
@@ -30,6 +33,11 @@ class TForm1 : public TForm {
   TComboBox* ComboBox1 = nullptr;
   TComboBox* CBoxAlignment = nullptr;
   TEdit* EdCaption = nullptr;
+  TOnOffBut* OOButAutoCenter = nullptr;
+  TOnOffBut* OOButTransparent = nullptr;
+  TOnOffBut* OOButEnabled = nullptr;
+  TOnOffBut* OOButAntiAlias = nullptr;
+  TColSel* CSelBakColor = nullptr;
   TFontDialog* FontDialog1 = nullptr;
 
   void SBarAngleChange(TObject* sender);
@@ -38,6 +46,11 @@ class TForm1 : public TForm {
   void EdCaptionChange(TObject* sender);
   void ButSelFontClick(TObject* sender);
   void MyRotLabMouseMove(TObject* sender, TShiftState shift, int x, int y);
+  void OOButAutoCenterClick(TObject* sender);
+  void OOButAntiAliasClick(TObject* sender);
+  void OOButEnabledClick(TObject* sender);
+  void OOButTransparentClick(TObject* sender);
+  void CSelBakColorChange(TObject* sender);
 
  protected:
   void Loaded() override;

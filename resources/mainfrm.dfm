@@ -73,6 +73,56 @@ object Form1: TForm1
     Caption = 'Background Color'
     Transparent = True
   end
+  object OOButAutoCenter: TOnOffBut
+    Left = 272
+    Top = 32
+    Width = 121
+    Height = 17
+    AllowAllOff = True
+    AutoCenter = False
+    BottomTextAlignment = taCenter
+    ButtonStyle = oobsCheckbox
+    ColorBackgnd = clBtnFace
+    ColorScheme = csBWG
+    ColorText = clBlack
+    FrameStyle = fsNone
+    LeftSpace = 2
+    LeftTextAlignment = taRightJustify
+    Mode = oobmNormalBut
+    MouseAction = oomaPlain
+    OnOff = False
+    RightText = 'AutoCenter'
+    RightTextAlignment = taLeftJustify
+    TopSpace = 0
+    TopTextAlignment = taCenter
+    Transparent = True
+    OnClick = OOButAutoCenterClick
+  end
+  object OOButTransparent: TOnOffBut
+    Left = 272
+    Top = 104
+    Width = 121
+    Height = 17
+    AllowAllOff = True
+    AutoCenter = False
+    BottomTextAlignment = taCenter
+    ButtonStyle = oobsCheckbox
+    ColorBackgnd = clBtnFace
+    ColorScheme = csBWG
+    ColorText = clBlack
+    FrameStyle = fsNone
+    LeftSpace = 2
+    LeftTextAlignment = taRightJustify
+    Mode = oobmNormalBut
+    MouseAction = oomaPlain
+    OnOff = True
+    RightText = 'Transparent'
+    RightTextAlignment = taLeftJustify
+    TopSpace = 0
+    TopTextAlignment = taCenter
+    Transparent = True
+    OnClick = OOButTransparentClick
+  end
   object LblFeedback: TLabel
     Left = 8
     Top = 8
@@ -82,6 +132,56 @@ object Form1: TForm1
     AutoSize = False
     Caption = 'You can drag the label text with the mouse'
     Transparent = True
+  end
+  object OOButEnabled: TOnOffBut
+    Left = 272
+    Top = 80
+    Width = 105
+    Height = 17
+    AllowAllOff = True
+    AutoCenter = False
+    BottomTextAlignment = taCenter
+    ButtonStyle = oobsCheckbox
+    ColorBackgnd = clBtnFace
+    ColorScheme = csBWG
+    ColorText = clBlack
+    FrameStyle = fsNone
+    LeftSpace = 2
+    LeftTextAlignment = taRightJustify
+    Mode = oobmNormalBut
+    MouseAction = oomaPlain
+    OnOff = True
+    RightText = 'Enabled'
+    RightTextAlignment = taLeftJustify
+    TopSpace = 0
+    TopTextAlignment = taCenter
+    Transparent = True
+    OnClick = OOButEnabledClick
+  end
+  object OOButAntiAlias: TOnOffBut
+    Left = 272
+    Top = 56
+    Width = 121
+    Height = 17
+    AllowAllOff = True
+    AutoCenter = False
+    BottomTextAlignment = taCenter
+    ButtonStyle = oobsCheckbox
+    ColorBackgnd = clBtnFace
+    ColorScheme = csBWG
+    ColorText = clBlack
+    FrameStyle = fsNone
+    LeftSpace = 2
+    LeftTextAlignment = taRightJustify
+    Mode = oobmNormalBut
+    MouseAction = oomaPlain
+    OnOff = True
+    RightText = 'AntiAlias'
+    RightTextAlignment = taLeftJustify
+    TopSpace = 0
+    TopTextAlignment = taCenter
+    Transparent = True
+    OnClick = OOButAntiAliasClick
   end
   object Label4: TLabel
     Left = 8
@@ -149,6 +249,18 @@ object Form1: TForm1
     TabOrder = 4
     Text = 'Hello World!'
     OnChange = EdCaptionChange
+  end
+  object CSelBakColor: TColSel
+    Left = 272
+    Top = 144
+    Width = 145
+    Height = 22
+    ColorBarWidth = 30
+    Enabled = True
+    NumColors = 20
+    SelColor = clSilver
+    TabOrder = 5
+    OnChange = CSelBakColorChange
   end
   object FontDialog1: TFontDialog
     Font.Charset = DEFAULT_CHARSET

@@ -41,12 +41,28 @@ class DemoWindow : public ::testing::Test {
   W* WidgetOf(std::string_view name) {
     return qobject_cast<W*>(host.ComponentWidget(name));
   }
+  // A left click in the middle of a switch, as the user gives it.
+  void Toggle(TOnOffBut* button) {
+    QTest::mouseClick(Window(), Qt::LeftButton, {},
+                      QPoint(button->Left() + button->Width() / 2, button->Top() + button->Height() / 2));
+    Settle();
+  }
+  void Drag(QPoint from, QPoint to) {
+    QTest::mousePress(Window(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(Window(), to);
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, to);
+    Settle();
+  }
+  TPoint Anchor() const { return {label->PosX(), label->PosY()}; }
+  TColor PixelOnScreen(QPoint p) { return ColorOfPixel(host.Grab().pixel(p)); }
   void PickRow(std::string_view combo, int row) {
     auto* box = WidgetOf<QComboBox>(combo);
     box->showPopup();
     Settle();
     QAbstractItemView* view = box->view();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+    const QModelIndex item = view->model()->index(row, 0);
+    view->scrollTo(item);  // long lists show DropDownCount rows at a time
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
     Settle();
   }
 
@@ -78,6 +94,115 @@ TEST_F(DemoWindow, StartsWithEveryControlAgreeingWithTheLabel) {
   EXPECT_EQ(form->EdCaption->Text(), label->Caption());
   EXPECT_EQ(WidgetOf<QComboBox>("ComboBox1")->currentText().toStdString(), "fsNone");
   EXPECT_EQ(WidgetOf<QComboBox>("CBoxAlignment")->currentText().toStdString(), "Centered");
+}
+
+TEST_F(DemoWindow, SwitchesAndColourSelectorStartAsTheLabel) {
+  EXPECT_FALSE(form->OOButAutoCenter->OnOff());
+  EXPECT_TRUE(form->OOButAntiAlias->OnOff());
+  EXPECT_TRUE(form->OOButEnabled->OnOff());
+  EXPECT_TRUE(form->OOButTransparent->OnOff());
+  EXPECT_EQ(form->OOButAutoCenter->AutoCenter(), label->AutoCenter());
+  EXPECT_EQ(form->OOButAntiAlias->OnOff(), label->AntiAlias());
+  EXPECT_EQ(form->CSelBakColor->SelColor(), label->Color());
+  EXPECT_EQ(form->CSelBakColor->ItemIndex(), 8);  // clSilver, ninth of the standard colours
+  EXPECT_EQ(form->LblFeedback->Caption(), "You can drag the label text with the mouse");
+  for (TOnOffBut* b : {form->OOButAutoCenter, form->OOButAntiAlias, form->OOButEnabled, form->OOButTransparent}) {
+    EXPECT_EQ(b->ButtonStyle(), TOnOffButStyle::oobsCheckbox) << b->Name();
+    EXPECT_TRUE(b->Transparent()) << b->Name();
+  }
+}
+
+TEST_F(DemoWindow, AutoCenterSwitchCentresTheAnchorAndStopsDragging) {
+  Drag(OnLabel(80, 40), OnLabel(30, 90));
+  EXPECT_EQ(Anchor(), (TPoint{30, 90}));
+
+  Toggle(form->OOButAutoCenter);
+  EXPECT_TRUE(form->OOButAutoCenter->OnOff());
+  EXPECT_TRUE(label->AutoCenter());
+  EXPECT_EQ(Anchor(), (TPoint{124, 56}));
+  EXPECT_EQ(form->LblFeedback->Caption(), "The label is auto-centered");
+  Drag(OnLabel(124, 56), OnLabel(20, 20));
+  EXPECT_EQ(Anchor(), (TPoint{124, 56}));
+
+  Toggle(form->OOButAutoCenter);
+  EXPECT_FALSE(label->AutoCenter());
+  EXPECT_EQ(Anchor(), (TPoint{124, 56}));  // off leaves the anchor where it is
+  EXPECT_EQ(form->LblFeedback->Caption(), "You can drag the label text with the mouse");
+  Drag(OnLabel(124, 56), OnLabel(20, 20));
+  EXPECT_EQ(Anchor(), (TPoint{20, 20}));
+}
+
+TEST_F(DemoWindow, EnabledOffStopsDraggingWhileTheSwitchesStillAct) {
+  auto reddish = [&] {
+    TBitmap bmp;
+    bmp.FromImage(host.Grab());
+    int n = 0;
+    for (int y = label->Top(); y < label->Top() + label->Height(); ++y)
+      for (int x = label->Left(); x < label->Left() + label->Width(); ++x) {
+        const TColor c = bmp.PixelAt(x, y);
+        n += GetRValue(c) > 2 * GetGValue(c) + 20;
+      }
+    return n;
+  };
+  ASSERT_GT(reddish(), 50);
+
+  Toggle(form->OOButEnabled);
+  EXPECT_FALSE(form->OOButEnabled->OnOff());
+  EXPECT_FALSE(label->Enabled());
+  EXPECT_FALSE(form->LblFeedback->Enabled());
+  EXPECT_TRUE(form->CSelBakColor->Enabled());  // nothing else is disabled
+  EXPECT_EQ(reddish(), 0);                     // the engraved look has no maroon
+  Drag(OnLabel(80, 40), OnLabel(10, 10));
+  EXPECT_EQ(Anchor(), (TPoint{80, 40}));
+
+  Toggle(form->OOButAutoCenter);  // still reaches the disabled label
+  EXPECT_EQ(Anchor(), (TPoint{124, 56}));
+  Toggle(form->OOButTransparent);
+  EXPECT_FALSE(label->Transparent());
+
+  Toggle(form->OOButEnabled);
+  EXPECT_TRUE(label->Enabled());
+  EXPECT_TRUE(form->LblFeedback->Enabled());
+  EXPECT_GT(reddish(), 50);
+}
+
+TEST_F(DemoWindow, TransparentSwitchLetsTheGradientThroughOnceTurnedOffAndOn) {
+  const QPoint corner(label->Left() + 2, label->Top() + 2);
+  // The gradient's bands are horizontal: the same row beside the label shows what lies below.
+  const QPoint beside(label->Left() + label->Width() + 4, corner.y());
+  const TColor gradient = PixelOnScreen(beside);
+  ASSERT_NE(gradient, clSilver);
+  EXPECT_EQ(PixelOnScreen(corner), clSilver);  // the switch shows on, the label starts opaque
+
+  Toggle(form->OOButTransparent);
+  EXPECT_FALSE(label->Transparent());
+  EXPECT_EQ(PixelOnScreen(corner), clSilver);
+
+  Toggle(form->OOButTransparent);
+  EXPECT_TRUE(label->Transparent());
+  EXPECT_EQ(PixelOnScreen(corner), gradient);
+}
+
+TEST_F(DemoWindow, ColourPickedWhileSeeThroughShowsOnceOpaque) {
+  Toggle(form->OOButTransparent);
+  Toggle(form->OOButTransparent);  // now really see-through
+  const QPoint corner(label->Left() + 2, label->Top() + 2);
+  const TColor gradient = PixelOnScreen(corner);
+
+  PickRow("CSelBakColor", 12);  // clBlue
+  EXPECT_EQ(form->CSelBakColor->SelColor(), clBlue);
+  EXPECT_EQ(label->Color(), clBlue);
+  EXPECT_EQ(PixelOnScreen(corner), gradient);
+
+  Toggle(form->OOButTransparent);
+  EXPECT_EQ(PixelOnScreen(corner), clBlue);
+}
+
+TEST_F(DemoWindow, AntiAliasSwitchSetsTheLabelsQuality) {
+  Toggle(form->OOButAntiAlias);
+  EXPECT_FALSE(label->AntiAlias());
+  Toggle(form->OOButAntiAlias);
+  EXPECT_TRUE(label->AntiAlias());
 }
 
 TEST_F(DemoWindow, ShowsTheTurnedMaroonTextOnTheSilverLabel) {
@@ -215,6 +340,11 @@ class TCountingForm : public TForm1 {
     counting_.Add("EdCaptionChange", this, &TCountingForm::Text);
     counting_.Add("ButSelFontClick", this, &TCountingForm::Font);
     counting_.Add("MyRotLabMouseMove", this, &TCountingForm::Drag);
+    counting_.Add("OOButAutoCenterClick", this, &TCountingForm::AutoCenter);
+    counting_.Add("OOButAntiAliasClick", this, &TCountingForm::AntiAlias);
+    counting_.Add("OOButEnabledClick", this, &TCountingForm::Enabled);
+    counting_.Add("OOButTransparentClick", this, &TCountingForm::Transparent);
+    counting_.Add("CSelBakColorChange", this, &TCountingForm::Colour);
   }
   const TMethodTable* MethodTable() const override { return &counting_; }
   int calls = 0;
@@ -226,6 +356,11 @@ class TCountingForm : public TForm1 {
   void Text(TObject* s) { ++calls, EdCaptionChange(s); }
   void Font(TObject* s) { ++calls, ButSelFontClick(s); }
   void Drag(TObject* s, TShiftState sh, int x, int y) { ++calls, MyRotLabMouseMove(s, sh, x, y); }
+  void AutoCenter(TObject* s) { ++calls, OOButAutoCenterClick(s); }
+  void AntiAlias(TObject* s) { ++calls, OOButAntiAliasClick(s); }
+  void Enabled(TObject* s) { ++calls, OOButEnabledClick(s); }
+  void Transparent(TObject* s) { ++calls, OOButTransparentClick(s); }
+  void Colour(TObject* s) { ++calls, CSelBakColorChange(s); }
   TMethodTable counting_;
 };
 

@@ -293,7 +293,9 @@ void ShotDriver::Select(const std::string& arg, const std::string& name, const s
   combo->showPopup();
   Settle();
   QAbstractItemView* view = combo->view();
-  const QRect row = view->visualRect(view->model()->index(*index, combo->modelColumn()));
+  const QModelIndex item = view->model()->index(*index, combo->modelColumn());
+  view->scrollTo(item);  // a long list shows only DropDownCount rows at a time
+  const QRect row = view->visualRect(item);
   // Pointing at the row first: a list opened by a press ignores a release that comes at once.
   QTest::mouseMove(view->viewport(), row.center());
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
