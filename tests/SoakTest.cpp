@@ -118,21 +118,37 @@ class Soak {
       if (history_.size() > 12) history_.pop_front();
       ++count_;
       const Controls before = Read();
+      const auto start = std::chrono::steady_clock::now();
       try {
         driver_.Step(pending);
       } catch (const ShotError& e) {
         if (!Tolerated(action)) return e.argument + ": " + e.message;
       }
+      const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      if (took > slowest_) slowest_ = took, slowestAction_ = action;
+      if (std::getenv("QTK_SOAK_TRACE")) std::cerr << "soak:   " << took.count() << " ms; " << InputState() << "\n";
       // An answer whose dialog did not open (the click missed, the entry was not custom).
       if (!pending.empty() && pending.front().starts_with("dialog:") && !action.starts_with("dialog:"))
         pending.pop_front();
+
       if (std::string fault = Check(action, before); !fault.empty()) return action + ": " + fault;
     }
     return {};
   }
 
+  // Where input goes now, for a failure's message.
+  static std::string InputState() {
+    auto describe = [](const QWidget* w) {
+      return w ? std::string(w->metaObject()->className()) + " '" + w->objectName().toStdString() + "'" : "none";
+    };
+    return "focus " + describe(QApplication::focusWidget()) + ", active window " +
+           describe(QApplication::activeWindow()) + ", popup " + describe(QApplication::activePopupWidget()) +
+           ", modal " + describe(QApplication::activeModalWidget());
+  }
+
   int Count() const { return count_; }
   int Notes() const { return notes_; }
+  std::string Slowest() const { return std::to_string(slowest_.count()) + " ms for " + slowestAction_; }
   std::string History() const {
     std::string out;
     for (const std::string& a : history_) out += " " + a;
@@ -332,16 +348,18 @@ class Soak {
       if (Client() != QSize(std::stoi(action.substr(7, comma - 7)), std::stoi(action.substr(comma + 1))))
         return "the client area has another size";
     }
-    // A property set changes a switch or the selector without its event; the user's change raises it.
-    if (!action.starts_with("set:")) {
+    // A switch raises its event when a click ends on it; a property set raises none.
+    if (action.starts_with("click:") || action.starts_with("dblclick:")) {
       const bool label_state[] = {label.AutoCenter(), label.AntiAlias(), label.Enabled(), label.Transparent()};
       for (std::size_t i = 0; i < now.switches.size(); ++i) {
         const auto* s = Find<TOnOffBut>(kSwitches[i]);
         if (now.switches[i] != before.switches[i] && s->GroupIndex() == 0 && label_state[i] != s->OnOff())
           return std::string(kSwitches[i]) + " did not pass its state on to the label";
       }
-      if (now.color != before.color && label.Color() != now.color) return "the label's colour did not follow the selector";
     }
+    // A property set changes the selector's colour without its event.
+    if (!action.starts_with("set:") && now.color != before.color && label.Color() != now.color)
+      return "the label's colour did not follow the selector";
     if (count_ % 50 == 0) {
       const QImage shot = host_.Grab();
       if (shot.size() != Client() && !(shot.isNull() && Client().isEmpty())) return "the picture has another size";
@@ -359,6 +377,8 @@ class Soak {
   std::deque<std::string> history_;
   int count_ = 0;
   int notes_ = 0;
+  std::chrono::milliseconds slowest_{0};
+  std::string slowestAction_;
 };
 
 TEST(Soak, RandomActionsLeaveTheDemoWorking) {
@@ -376,7 +396,8 @@ TEST(Soak, RandomActionsLeaveTheDemoWorking) {
   const auto start = std::chrono::steady_clock::now();
   while (soak.Count() < actions) {
     if (const std::string fault = soak.Next(); !fault.empty())
-      FAIL() << "seed " << seed << ", action " << soak.Count() << ": " << fault << "\n  last actions:" << soak.History()
+      FAIL() << "seed " << seed << ", action " << soak.Count() << ": " << fault << "\n  " << Soak::InputState()
+             << "\n  last actions:" << soak.History()
              << "\n  repeat with " << repeat << " QTK_SOAK_ACTIONS=" << soak.Count() << " QTK_SOAK_TRACE=1";
     if (seconds > 0 && std::chrono::steady_clock::now() - start > std::chrono::seconds(seconds)) {
       std::cout << "soak: time is up after " << soak.Count() << " actions\n";
@@ -384,7 +405,7 @@ TEST(Soak, RandomActionsLeaveTheDemoWorking) {
     }
   }
   std::cout << "soak: " << soak.Count() << " actions, " << soak.Notes() << " dialogs or menus cancelled unanswered;"
-            << " shown:" << soak.DialogsSeen() << "\n";
+            << " shown:" << soak.DialogsSeen() << "; slowest action: " << soak.Slowest() << "\n";
 }
 
 }  // namespace

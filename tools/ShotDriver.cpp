@@ -248,15 +248,31 @@ QWidget* ShotDriver::KeyTarget() {
 void ShotDriver::Focus(const std::string& arg, const std::string& name) {
   auto* control = dynamic_cast<TWinControl*>(host_.Form()->FindComponent(name));
   if (!control || !control->Widget()) throw ShotError{arg, "no windowed component named '" + name + "'"};
+  ClosePopups();
   ActivateForm();
   control->SetFocus();
   Settle();
   if (!control->Widget()->hasFocus()) throw ShotError{arg, "'" + name + "' cannot take the focus"};
 }
 
+// A list left open by an earlier click or key closes, as it does when the user turns to
+// another control.
+void ShotDriver::ClosePopups() {
+  for (int i = 0; i < 4 && QApplication::activePopupWidget(); ++i) {
+    QApplication::activePopupWidget()->close();
+    Settle();
+  }
+}
+
+// An open list keeps the keys; otherwise the form becomes the active window.
 void ShotDriver::ActivateForm() {
   QWidget* window = host_.FormWidget();
-  if (window->isActiveWindow()) return;
+  if (window->isActiveWindow() || QApplication::activePopupWidget()) return;
+  if (QGuiApplication::focusWindow() == window->windowHandle()) {
+    // A dialog that closed while a list opened leaves the window active but not its widget.
+    QApplication::setActiveWindow(window);
+    return;
+  }
   window->activateWindow();
   (void)QTest::qWaitForWindowActive(window, 2000);
 }
@@ -285,11 +301,7 @@ void ShotDriver::Select(const std::string& arg, const std::string& name, const s
   const auto index = ParseInt(value);
   if (!index || *index < 0 || *index >= combo->count())
     throw ShotError{arg, "row must be an integer from 0 to " + std::to_string(combo->count() - 1)};
-  // A list left open by an earlier click or key closes first, as it does for a user who opens another.
-  for (int i = 0; i < 4 && QApplication::activePopupWidget(); ++i) {
-    QApplication::activePopupWidget()->close();
-    Settle();
-  }
+  ClosePopups();
   combo->showPopup();
   Settle();
   QAbstractItemView* view = combo->view();

@@ -35,6 +35,7 @@ class ShotDriver {
   void Perform(const std::string& arg, const std::string& kind, std::string_view rest);
   QWindow* Window();
   QWidget* KeyTarget();
+  void ClosePopups();
   void ActivateForm();
   void Focus(const std::string& arg, const std::string& name);
   void Type(const QString& text);
