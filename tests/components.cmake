@@ -3,7 +3,7 @@ qtk_add_test(GradientRendererTest SOURCES GradientRendererTest.cpp support/Liter
 qtk_add_test(QTK_qtkbaseTest SOURCES QTK_qtkbaseTest.cpp LIBS qtk_components)
 qtk_add_test(QTK_RotLabTest SOURCES QTK_RotLabTest.cpp LIBS qtk_components qtk_forms Qt6::Test)
 qtk_add_test(mainfrmTest SOURCES mainfrmTest.cpp LIBS qtk_demo_form Qt6::Test)
-qtk_add_test(qtk-shotTest SOURCES qtk-shotTest.cpp LIBS Qt6::Core Qt6::Gui)
+qtk_add_test(qtk-shotTest SOURCES qtk-shotTest.cpp LIBS qtk_shot_driver)
 target_compile_definitions(qtk-shotTest PRIVATE QTK_SHOT_PATH="$<TARGET_FILE:qtk-shot>")
 add_dependencies(qtk-shotTest qtk-shot)
 qtk_add_test(QTK_gradflTest SOURCES QTK_gradflTest.cpp support/LiteralGradient.cpp LIBS qtk_components qtk_forms Qt6::Test)

@@ -4,6 +4,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
+#include <deque>
+
+#include "DemoHost.h"
+#include "ShotDriver.h"
 
 namespace {
 
@@ -184,6 +189,35 @@ TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
   EXPECT_FALSE(QFile::exists(png));
   EXPECT_EQ(Shot({}).status, 2);
   EXPECT_EQ(Shot({"--ppi", "abc", png}).status, 2);
+}
+
+// The colour selector's dialog opens for a custom entry, which only a program can mark, so
+// this runs the driver in process. Accepting confirms the colour the dialog holds as it is,
+// which raises the selector's change: the label takes the selector's colour again.
+TEST(QtkShotDriver, AnswersTheColourSelectorsDialog) {
+  int argc = 1;
+  char arg0[] = "qtk-shot";
+  char* argv[] = {arg0, nullptr};
+  for (const bool accept : {true, false}) {
+    SCOPED_TRACE(accept ? "accept" : "cancel");
+    qtk::DemoHost host(argc, argv, 120);
+    qtk::TColSel* sel = host.Form()->CSelBakColor;
+    sel->SetCustomColor(sel->SelectedEntry(), true);
+    std::vector<std::string> notes;
+    qtk::ShotDriver driver(host, [&](const std::string& note) { notes.push_back(note); });
+    const QPoint bar = host.ComponentWidget("CSelBakColor")->geometry().topLeft() + QPoint(4, 8);
+    const std::string at = std::to_string(bar.x()) + "," + std::to_string(bar.y());
+    std::deque<std::string> actions{"set:MyRotLab.Color=clRed", "move:0,0", "move:" + at, "click:" + at,
+                                    accept ? "dialog:accept" : "dialog:cancel", "key:Escape"};
+    try {
+      while (!actions.empty()) driver.Step(actions);
+    } catch (const qtk::ShotError& e) {
+      FAIL() << e.argument << ": " << e.message;
+    }
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(host.Form()->MyRotLab->Color(), accept ? qtk::clSilver : qtk::clRed);
+    EXPECT_EQ(sel->SelColor(), qtk::clSilver);
+  }
 }
 
 }  // namespace
