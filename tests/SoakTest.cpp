@@ -178,13 +178,20 @@ class Soak {
   TColSel* ColorSelector() const { return Find<TColSel>("CSelBakColor"); }
   QSize Client() const { return host_.FormWidget()->size(); }
 
-  // Where control `name` lies in the form's client area.
+  // The part of the form's client area that control `name` covers; controls may lie far
+  // outside it, where a QRect cannot hold their edges.
   QRect Bounds(std::string_view name) const {
     auto* c = Find<TControl>(name);
     if (!c) return {};
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Widget())
-      return {w->Widget()->mapTo(host_.FormWidget(), QPoint(0, 0)), w->Widget()->size()};
-    return {c->Left(), c->Top(), c->Width(), c->Height()};
+    std::int64_t left = c->Left(), top = c->Top();
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Widget()) {
+      const QPoint at = w->Widget()->mapTo(host_.FormWidget(), QPoint(0, 0));
+      left = at.x(), top = at.y();
+    }
+    const auto cut = [](std::int64_t v, int size) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, size)); };
+    const int l = cut(left, Client().width()), r = cut(left + c->Width(), Client().width());
+    const int t = cut(top, Client().height()), b = cut(top + c->Height(), Client().height());
+    return {l, t, r - l, b - t};
   }
   QPoint Inside(const QRect& r) {
     if (r.isEmpty()) return RandomPoint();
@@ -263,7 +270,7 @@ class Soak {
       if (name == "ButSelFont" || name == "CSelBakColor") MaybeAnswer(g);
     } else if (roll < 34) {  // a drag, now and then far outside the window
       const QRect label = Bounds("MyRotLab");
-      g.push_back(At("press", label.isEmpty() ? RandomPoint() : Inside(label & QRect(QPoint(0, 0), Client()))));
+      g.push_back(At("press", Inside(label)));
       for (int n = rng_.Between(1, 4); n > 0; --n) {
         QPoint p = RandomPoint();
         if (rng_.Percent(10))
