@@ -1,40 +1,38 @@
-// The gradient fill's cost at 255 steps, as ratios to a memset of the image's pixel buffer
-// of the same size: the renderer alone, the whole paint (new white image, picture, one
-// copy onto the control's surface), the shape-by-shape drawing it replaces, and Qt's own
-// radial gradient fill of a QImage as the peer anchor.
+// The gradient fill at 255 steps against Qt's own QRadialGradient fill of a QImage of the
+// same size, the peer anchor: the renderer alone, the whole paint (image, picture, one
+// copy onto the control's surface) in every grid mode, a small clipped paint, and the
+// shape-by-shape drawing the renderer replaces.
 //
-// Each case measures its baseline just before it runs: the fastest of a few batches of
-// memsets of the buffer it draws on, in wall-clock time like the case itself (Qt may
-// spread its fill over threads). Its "ratio" counter is its time per iteration over that
-// baseline. After the usual output a Markdown table of the ratios is printed (with
-// --benchmark_repetitions, the medians); pass --benchmark_filter to run a part.
-#include <benchmark/benchmark.h>
-
+// For each size all cases, Qt's fill among them, are timed in interleaved rounds
+// (Interleaved.h); a figure is a case's median time per call over the rounds divided by
+// the median of Qt's fill, so Qt's row reads 1.0x and below 1 is faster. Both sides may
+// spread over cores, so wall time is the main figure; process CPU time is shown too.
+//   GradientBench [--rounds=N] [--batch-ms=M] [--no-literal] [--sizes=429x291,...] [--filter=TEXT]
 #include <QImage>
 #include <QPainter>
 #include <QRadialGradient>
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GradientRenderer.h"
+#include "Interleaved.h"
 #include "LiteralGradient.h"
 
 namespace {
 
 using namespace qtk;
+using namespace qtk::bench;
 
 struct TBenchSize {
   int W, H;
   std::string Name() const { return std::to_string(W) + "x" + std::to_string(H); }
 };
-const TBenchSize kSizes[] = {{429, 291}, {1920, 1080}, {3840, 2160}};
 
 const TGradType kTypes[] = {TGradType::gtHoriz,       TGradType::gtVert,        TGradType::gtMidBandHoriz,
                             TGradType::gtMidBandVert, TGradType::gtEllipticFull, TGradType::gtEllipticFit,
@@ -54,168 +52,198 @@ TGradientSettings Settings(TGradType type, TGridMode grid = TGridMode::gmNone) {
   return s;
 }
 
-// Fastest time of one memset of `bytes` at `pixels` over a few batches, in nanoseconds.
-double MemsetBaseline(void* pixels, std::size_t bytes) {
-  double best = std::numeric_limits<double>::max();
-  for (int batch = 0; batch < 5; ++batch) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10; ++i) {
-      std::memset(pixels, 0xF0 + i, bytes);
-      benchmark::ClobberMemory();
-    }
-    best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / 10);
-  }
-  return best;
-}
-
-// Runs `body` as the benchmark's iterations and sets the "ratio" counter against `baseline`.
-template <class Body>
-void Measure(benchmark::State& state, double baseline, Body body) {
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    body();
-    benchmark::ClobberMemory();
-  }
-  const double each = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
-  state.counters["ratio"] = each / baseline;
-}
-
-double Baseline(TBitmap& image) { return MemsetBaseline(image.ScanLine(0), sizeof(TPixel) * image.Width() * image.Height()); }
-
-void Memset(benchmark::State& state, TBenchSize size) {
-  TBitmap image(size.W, size.H);
-  const std::size_t bytes = sizeof(TPixel) * size.W * size.H;
-  Measure(state, Baseline(image), [&] { std::memset(image.ScanLine(0), 0xFF, bytes); });
-}
-
-void Render(benchmark::State& state, TBenchSize size, TGradType type) {
-  TBitmap image(size.W, size.H);
-  const TGradientSettings s = Settings(type);
-  Measure(state, Baseline(image), [&] { RenderGradient(image, {0, 0}, size.W, size.H, s); });
-}
-
-// The control's paint onto its surface: a new image, the picture, one copy.
-void Paint(benchmark::State& state, TBenchSize size, TGradType type, TGridMode grid, TRect clip) {
-  TBitmap surface(size.W, size.H);
-  class TSurfaceCanvas : public TCanvas {
-   public:
-    TSurfaceCanvas(TBitmap* surface, const TRect& clip) { SetTarget(surface, {0, 0}, clip); }
-  } canvas(&surface, clip);
-  const TGradientSettings s = Settings(type, grid);
-  Measure(state, Baseline(surface), [&] { PaintGradient(&canvas, size.W, size.H, s); });
-}
-
-void Literal(benchmark::State& state, TBenchSize size, TGradType type) {
-  TBitmap image(size.W, size.H);
-  const TGradientSettings s = Settings(type);
-  Measure(state, Baseline(image), [&] { RenderLiteralGradient(image.Canvas(), size.W, size.H, s); });
-}
-
-void QtRadial(benchmark::State& state, TBenchSize size) {
-  QImage image(size.W, size.H, QImage::Format_RGB32);
-  QRadialGradient gradient(QPointF(size.W / 2.0, size.H / 2.0), 0.5 * std::hypot(size.W, size.H));
-  gradient.setColorAt(0, QColor(0xFF, 0xFB, 0xF0));
-  gradient.setColorAt(1, QColor(0xA6, 0xCA, 0xF0));
-  Measure(state, MemsetBaseline(image.bits(), image.sizeInBytes()), [&] {
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), gradient);
-  });
-}
-
-void Copy(benchmark::State& state, TBenchSize size) {
-  TBitmap image(size.W, size.H), surface(size.W, size.H);
-  Measure(state, Baseline(surface), [&] { surface.Canvas()->Draw(0, 0, &image); });
-}
-
-// Collects the ratio of every run and prints them as a table after the console output.
-class TRatioReporter : public benchmark::ConsoleReporter {
+class TSurfaceCanvas : public TCanvas {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // With repetitions, the median of a case's ratios replaces its single runs.
-    for (const Run& run : runs) {
-      if (run.error_occurred || !run.counters.count("ratio")) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || run.run_type == Run::RT_Iteration) ratios_[run.run_name.function_name] = run.counters.at("ratio").value;
-    }
-  }
+  TSurfaceCanvas(TBitmap* surface, const TRect& clip) { SetTarget(surface, {0, 0}, clip); }
+};
 
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nRatios to a memset of the image's pixel buffer (same size, measured just before):\n\n");
-    std::printf("| case |");
-    for (const TBenchSize& size : kSizes) std::printf(" %s |", size.Name().c_str());
-    std::printf("\n|---|");
-    for (std::size_t i = 0; i < std::size(kSizes); ++i) std::printf("---:|");
-    std::printf("\n");
-    Row("memset itself", "memset");
-    Row("Qt QRadialGradient fill of a QImage", "qt-radial");
-    Row("one copy of the image", "copy");
-    Row("paint of a 64 x 32 clip (gtEllipticFit)", "paint-clip");
+// Everything one size's cases draw on, kept alive while its rounds run.
+struct TSizeRun {
+  TBenchSize Size;
+  TBitmap Image, Surface, Source;
+  QImage QtImage;
+  QRadialGradient Gradient;
+  std::unique_ptr<TSurfaceCanvas> Whole, Clip;
+  TInterleaved Cases;
+
+  TSizeRun(TBenchSize size, bool literal, const std::string& filter)
+      : Size(size), Image(size.W, size.H), Surface(size.W, size.H), Source(size.W, size.H),
+        QtImage(size.W, size.H, QImage::Format_RGB32),
+        Gradient(QPointF(size.W / 2.0, size.H / 2.0), 0.5 * std::hypot(size.W, size.H)), Cases(filter) {
+    Gradient.setColorAt(0, QColor(0xFF, 0xFB, 0xF0));
+    Gradient.setColorAt(1, QColor(0xA6, 0xCA, 0xF0));
+    Whole = std::make_unique<TSurfaceCanvas>(&Surface, Rect(0, 0, size.W, size.H));
+    Clip = std::make_unique<TSurfaceCanvas>(&Surface, Bounds(size.W / 2, size.H / 3, 64, 32));
+    const int w = size.W, h = size.H;
+    Cases.Add("qt-radial", [this] {
+      QPainter painter(&QtImage);
+      painter.fillRect(QtImage.rect(), Gradient);
+    });
+    Cases.Add("memset", [this, w, h] { std::memset(Image.ScanLine(0), 0xFF, sizeof(TPixel) * w * h); });
+    Cases.Add("copy", [this] { Surface.Canvas()->Draw(0, 0, &Source); });
+    Cases.Add("paint-clip", [this, w, h] { PaintGradient(Clip.get(), w, h, Settings(TGradType::gtEllipticFit)); });
     for (TGradType type : kTypes) {
-      Row(Name(type) + ": renderer", "render/" + Name(type));
-      Row(Name(type) + ": whole paint, gmNone", "paint/" + Name(type) + "/gmNone");
-      Row(Name(type) + ": whole paint, slowest grid mode", "paint/" + Name(type), true);
-      Row(Name(type) + ": shape by shape", "literal/" + Name(type));
+      const std::string t = Name(type);
+      Cases.Add("render/" + t, [this, w, h, type] { RenderGradient(Image, {0, 0}, w, h, Settings(type)); });
+      for (TGridMode grid : kGrids)
+        Cases.Add("paint/" + t + "/" + Name(grid),
+                  [this, w, h, type, grid] { PaintGradient(Whole.get(), w, h, Settings(type, grid)); });
+      if (literal)
+        Cases.Add("literal/" + t, [this, w, h, type] { RenderLiteralGradient(Image.Canvas(), w, h, Settings(type)); });
     }
   }
+};
 
- private:
-  // One row; `slowest` takes the largest ratio among the grid modes.
-  void Row(const std::string& label, const std::string& key, bool slowest = false) {
+struct TOptions {
+  int Rounds = 9;
+  double BatchMs = 8;
+  bool Literal = true;
+  std::string Filter;  // only cases whose key holds it, besides Qt's fill
+  std::vector<TBenchSize> Sizes{{429, 291}, {1920, 1080}, {3840, 2160}};
+};
+
+TOptions Parse(int argc, char** argv) {
+  TOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--rounds=", 0) == 0) o.Rounds = std::max(1, std::atoi(a.c_str() + 9));
+    else if (a.rfind("--batch-ms=", 0) == 0) o.BatchMs = std::atof(a.c_str() + 11);
+    else if (a == "--no-literal") o.Literal = false;
+    else if (a.rfind("--filter=", 0) == 0) o.Filter = a.substr(9);
+    else if (a.rfind("--sizes=", 0) == 0) {
+      o.Sizes.clear();
+      for (const char* p = a.c_str() + 8; *p;) {
+        int w = 0, h = 0, used = 0;
+        if (std::sscanf(p, "%dx%d%n", &w, &h, &used) != 2 || w <= 0 || h <= 0) {
+          std::fprintf(stderr, "GradientBench: bad size list in %s\n", a.c_str());
+          std::exit(2);
+        }
+        o.Sizes.push_back({w, h});
+        p += used;
+        if (*p == ',') ++p;
+      }
+    } else {
+      std::fprintf(stderr, "usage: GradientBench [--rounds=N] [--batch-ms=M] [--no-literal] [--sizes=WxH,...] [--filter=TEXT]\n");
+      std::exit(2);
+    }
+  }
+  return o;
+}
+
+// Median figures of all sizes, by size name and case key.
+struct TFigures {
+  std::map<std::string, std::map<std::string, const TTimedCase*>> At;
+  std::vector<TBenchSize> Sizes;
+
+  // The case's median over Qt's, by wall or CPU time; `slowest` takes the largest over
+  // the grid modes of a whole paint. Negative when not measured.
+  double Ratio(const TBenchSize& size, const std::string& key, bool cpu, bool slowest = false) const {
+    const auto& cases = At.at(size.Name());
+    auto median = [&](const TTimedCase* c) { return cpu ? c->MedianCpu() : c->MedianWall(); };
+    const double qt = median(cases.at("qt-radial"));
+    double ratio = -1;
+    auto take = [&](const std::string& k) {
+      if (const auto it = cases.find(k); it != cases.end()) ratio = std::max(ratio, median(it->second) / qt);
+    };
+    if (slowest)
+      for (TGridMode grid : kGrids) take(key + "/" + Name(grid));
+    else
+      take(key);
+    return ratio;
+  }
+
+  void Header() const {
+    std::printf("| case |");
+    for (const TBenchSize& s : Sizes) std::printf(" %d x %d |", s.W, s.H);
+    std::printf("\n|---|");
+    for (std::size_t i = 0; i < Sizes.size(); ++i) std::printf("---:|");
+    std::printf("\n");
+  }
+  // Wall time and CPU time ratios side by side.
+  void BothRow(const std::string& label, const std::string& key, bool slowest = false) const {
+    std::printf("| %s |", label.c_str());
+    for (const TBenchSize& s : Sizes) {
+      const double wall = Ratio(s, key, false, slowest), cpu = Ratio(s, key, true, slowest);
+      if (wall < 0) std::printf(" - |");
+      else std::printf(" %.2fx / %.2fx |", wall, cpu);
+    }
+    std::printf("\n");
+  }
+  void Row(const std::string& label, const std::string& key, bool cpu, bool slowest = false) const {
     std::string cells;
     bool any = false;
-    for (const TBenchSize& size : kSizes) {
-      double ratio = -1;
-      if (slowest) {
-        for (TGridMode grid : kGrids)
-          if (const auto it = ratios_.find(key + "/" + Name(grid) + "/" + size.Name()); it != ratios_.end())
-            ratio = std::max(ratio, it->second);
-      } else if (const auto it = ratios_.find(key + "/" + size.Name()); it != ratios_.end()) {
-        ratio = it->second;
-      }
+    for (const TBenchSize& s : Sizes) {
+      const double r = Ratio(s, key, cpu, slowest);
       char cell[32] = " - |";
-      if (ratio >= 0) {
-        std::snprintf(cell, sizeof cell, " %.1fx |", ratio);
-        any = true;
-      }
+      if (r >= 0) std::snprintf(cell, sizeof cell, r < 10 ? " %.2fx |" : " %.0fx |", r), any = true;
       cells += cell;
     }
     if (any) std::printf("| %s |%s\n", label.c_str(), cells.c_str());
   }
-
-  std::map<std::string, double> ratios_;
-};
-
-void RegisterAll() {
-  constexpr double kMinTime = 0.3;
-  for (const TBenchSize& size : kSizes) {
-    const std::string at = std::string(1, '/').append(size.Name());
-    benchmark::RegisterBenchmark(("memset" + at).c_str(), Memset, size)->MinTime(kMinTime)->UseRealTime();
-    benchmark::RegisterBenchmark(("qt-radial" + at).c_str(), QtRadial, size)->MinTime(kMinTime)->UseRealTime();
-    benchmark::RegisterBenchmark(("copy" + at).c_str(), Copy, size)->MinTime(kMinTime)->UseRealTime();
-    benchmark::RegisterBenchmark(("paint-clip" + at).c_str(), Paint, size, TGradType::gtEllipticFit,
-                                 TGridMode::gmNone, Bounds(size.W / 2, size.H / 3, 64, 32))
-        ->MinTime(kMinTime)->UseRealTime();
-    for (TGradType type : kTypes) {
-      benchmark::RegisterBenchmark(("render/" + Name(type) + at).c_str(), Render, size, type)->MinTime(kMinTime)->UseRealTime();
-      for (TGridMode grid : kGrids)
-        benchmark::RegisterBenchmark(("paint/" + Name(type) + "/" + Name(grid) + at).c_str(), Paint, size, type, grid,
-                                     Rect(0, 0, size.W, size.H))
-            ->MinTime(kMinTime)->UseRealTime();
-      benchmark::RegisterBenchmark(("literal/" + Name(type) + at).c_str(), Literal, size, type)->MinTime(kMinTime)->UseRealTime();
+  void MsRow(const std::string& label, const std::string& key) const {
+    std::printf("| %s |", label.c_str());
+    for (const TBenchSize& s : Sizes) {
+      const auto& cases = At.at(s.Name());
+      const auto it = cases.find(key);
+      if (it == cases.end()) std::printf(" - |");
+      else std::printf(" %.3f / %.3f |", it->second->MedianWall() / 1e6, it->second->MedianCpu() / 1e6);
     }
+    std::printf("\n");
   }
-}
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  RegisterAll();
-  benchmark::Initialize(&argc, argv);
-  TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  const TOptions options = Parse(argc, argv);
+  std::vector<std::unique_ptr<TSizeRun>> runs;
+  TFigures f;
+  f.Sizes = options.Sizes;
+  for (const TBenchSize& size : options.Sizes) {
+    std::fprintf(stderr, "GradientBench: %s, %d rounds\n", size.Name().c_str(), options.Rounds);
+    runs.push_back(std::make_unique<TSizeRun>(size, options.Literal, options.Filter));
+    runs.back()->Cases.Run(options.Rounds, options.BatchMs * 1e6);
+    for (const TTimedCase& c : runs.back()->Cases.Cases()) f.At[size.Name()][c.Key] = &c;
+  }
+
+  BeginTable("gradient-summary");
+  f.Header();
+  f.BothRow("Qt `QRadialGradient` fill of a `QImage` (baseline)", "qt-radial");
+  f.BothRow("one copy of the image", "copy");
+  for (TGradType type : kTypes) f.BothRow("`" + Name(type) + "` whole paint, slowest grid mode", "paint/" + Name(type), true);
+  f.BothRow("paint of a 64 x 32 clip (`gtEllipticFit`)", "paint-clip");
+  EndTable();
+
+  BeginTable("gradient-full");
+  f.Header();
+  f.Row("Qt QRadialGradient fill of a QImage (baseline)", "qt-radial", false);
+  f.Row("memset of the image's pixels", "memset", false);
+  f.Row("one copy of the image", "copy", false);
+  f.Row("paint of a 64 x 32 clip (gtEllipticFit)", "paint-clip", false);
+  for (TGradType type : kTypes) {
+    const std::string t = Name(type);
+    f.Row(t + ": renderer", "render/" + t, false);
+    f.Row(t + ": whole paint, gmNone", "paint/" + t + "/gmNone", false);
+    f.Row(t + ": whole paint, slowest grid mode", "paint/" + t, false, true);
+    f.Row(t + ": shape by shape", "literal/" + t, false);
+  }
+  EndTable();
+
+  BeginTable("gradient-cpu");
+  f.Header();
+  f.Row("Qt QRadialGradient fill of a QImage (baseline)", "qt-radial", true);
+  f.Row("one copy of the image", "copy", true);
+  for (TGradType type : kTypes) f.Row(Name(type) + ": whole paint, slowest grid mode", "paint/" + Name(type), true, true);
+  EndTable();
+
+  BeginTable("gradient-ms");
+  f.Header();
+  f.MsRow("Qt QRadialGradient fill of a QImage", "qt-radial");
+  f.MsRow("memset of the image's pixels", "memset");
+  f.MsRow("one copy of the image", "copy");
+  for (TGradType type : {TGradType::gtRadial, TGradType::gtEllipticFull, TGradType::gtEllipticFit})
+    for (TGridMode grid : {TGridMode::gmNone, TGridMode::gmBoth})
+      f.MsRow(Name(type) + ": whole paint, " + Name(grid), "paint/" + Name(type) + "/" + Name(grid));
+  EndTable();
   return 0;
 }

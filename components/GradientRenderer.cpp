@@ -118,13 +118,12 @@ Int128 FloorDiv(Int128 a, Int128 b) {
 // The part of the picture that the image holds, addressed in picture coordinates.
 class TPictureArea {
  public:
-  // `rows`, when given, narrows the area to those rows of the picture.
-  TPictureArea(TBitmap& image, TPoint origin, int w, int h, std::optional<TSpan> rows = std::nullopt)
-      : surface_(TSurface::Of(image)) {
-    clip_ = Bounds(origin.X, origin.Y, image.Width(), image.Height()).Intersected(Rect(0, 0, w, h));
+  // `picture` is in picture coordinates; `rows`, when given, narrows the area to those
+  // rows of the picture.
+  TPictureArea(const TSurface& picture, int w, int h, std::optional<TSpan> rows = std::nullopt) : surface_(picture) {
+    clip_ = picture.Clip.Intersected(Rect(0, 0, w, h));
     if (rows) clip_ = clip_.Intersected(Rect(clip_.Left, rows->Left, clip_.Right, rows->Right));
     if (clip_.IsEmpty()) clip_ = {};
-    surface_.Origin = {-origin.X, -origin.Y};
     surface_.Clip = clip_;
   }
 
@@ -219,18 +218,26 @@ class TEllipseRows {
       : box_(box), top_(std::min(box.Top, box.Bottom)), bottom_(std::max(box.Top, box.Bottom)),
         c_(std::int64_t{box.Left} + box.Right - 1), w2_(Square(box.Width())), h2_(Square(box.Height())) {}
 
+  // Whether row y has inside pixels or lies between rows that have.
+  bool Covers(int y) const { return w2_ != 0 && y >= top_ && y < bottom_; }
+
   // The inside pixels of row y as x1 <= x < x2; x1 >= x2 when there are none.
   std::pair<std::int64_t, std::int64_t> At(int y) {
-    if (w2_ == 0 || y < top_ || y >= bottom_) return {0, 0};
+    if (!Covers(y)) return {0, 0};
+    const U q = w2_ * (h2_ - Square(2 * std::int64_t{y} + 1 - top_ - bottom_));
     if (!started_) {
       const std::optional<TSpan> span = EllipseRowSpan(box_, y);
       right_ = span ? span->Right - 1 : static_cast<std::int64_t>(FloorDiv(c_, 2));
       started_ = true;
+      q_ = q;
     }
-    const U q = w2_ * (h2_ - Square(2 * std::int64_t{y} + 1 - top_ - bottom_));
     auto inside = [&](std::int64_t x) { return Square(2 * x - c_) * h2_ <= q; };
-    while (inside(right_ + 1)) ++right_;
-    while (2 * right_ - c_ > 0 && !inside(right_)) --right_;
+    // A larger bound only takes pixels in, a smaller one only leaves them out.
+    if (q >= q_)
+      while (inside(right_ + 1)) ++right_;
+    else
+      while (2 * right_ - c_ > 0 && !inside(right_)) --right_;
+    q_ = q;
     return {c_ - right_, right_ + 1};
   }
 
@@ -245,6 +252,7 @@ class TEllipseRows {
   U w2_, h2_;
   bool started_ = false;
   std::int64_t right_ = 0;  // 2 * right_ - c_ is -1 or 0 while the row is empty or one pixel wide
+  U q_ = 0;                 // the bound of the last row asked for
 };
 
 using TRowDone = std::function<void(int)>;  // called with a row once it is drawn
@@ -281,7 +289,9 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
     if (y > c.Top && y < cy) {
       // The row above, with what each ellipse gained drawn largest first.
       area.CopyRow(y - 1, y);
-      for (int i = n - 1; i >= 0; --i) {
+      // Smaller ellipses end higher up: once one does not reach the row, none below it
+      // does, and none reached the row above.
+      for (int i = n - 1; i >= 0 && ellipses[i].Covers(y); --i) {
         const auto [x1, x2] = ellipses[i].At(y);
         const auto [o1, o2] = above[i];
         if (o1 >= o2) {
@@ -958,9 +968,9 @@ std::optional<int> MirrorSum(TGradType type, int h) {
 
 // The gradient on picture rows `rows` of the area, which no other call touches; `whiten`
 // first makes them white. `finish` is called with each row once it is drawn.
-void RenderShapeRows(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings, TSpan rows,
+void RenderShapeRows(const TSurface& picture, int w, int h, const TGradientSettings& settings, TSpan rows,
                      bool whiten, const TRowDone& finish) {
-  const TPictureArea area(image, origin, w, h, rows);
+  const TPictureArea area(picture, w, h, rows);
   if (area.Clip().IsEmpty()) return;
   const TRect& c = area.Clip();
   const bool elliptic = settings.FillType == TGradType::gtEllipticFull || settings.FillType == TGradType::gtEllipticFit;
@@ -985,14 +995,17 @@ void RenderShapeRows(TBitmap& image, TPoint origin, int w, int h, const TGradien
   for (int y = c.Top; y < c.Bottom; ++y) finish(y);
 }
 
-// RenderGradient on an image that is white where `whiten` is false; where it is true, the
-// bands whiten their rows themselves, on all cores, just before they draw them.
-void DrawPicture(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings, bool whiten) {
-  // Beyond this size the geometry would leave 32-bit coordinates.
-  constexpr int kMaxSide = 1 << 28;
+// Beyond this size the geometry would leave 32-bit coordinates.
+constexpr int kMaxSide = 1 << 28;
+
+// The picture on `picture` (in picture coordinates, within its clip), without the frame.
+// Where `whiten` is false the surface must be white; where it is true, every pixel of the
+// clip is written, the bands whitening their rows themselves, on all cores, just before
+// they draw them.
+void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings& settings, bool whiten) {
   w = std::clamp(w, 0, kMaxSide);
   h = std::clamp(h, 0, kMaxSide);
-  const TPictureArea area(image, origin, w, h);
+  const TPictureArea area(picture, w, h);
   const TRect clip = area.Clip();
   if (clip.IsEmpty()) return;
 
@@ -1025,7 +1038,7 @@ void DrawPicture(TBitmap& image, TPoint origin, int w, int h, const TGradientSet
     // The rows above and below the copied ones, as one run of rows split evenly.
     const TSpan band = BandOf({0, drawnAbove + drawnBelow}, t, parts);
     const auto drawn = [&](int a, int b) {
-      RenderShapeRows(image, origin, w, h, settings, {a, b}, whiten, finish);
+      RenderShapeRows(picture, w, h, settings, {a, b}, whiten, finish);
       if (GridHasRows(grid))
         for (int y = a; y < b; ++y)
           if (IsGridRow(grid, y)) area.Span(y, clip.Left, clip.Right, gridColor);
@@ -1034,37 +1047,57 @@ void DrawPicture(TBitmap& image, TPoint origin, int w, int h, const TGradientSet
     if (band.Right > drawnAbove)
       drawn(copied.Right + std::max(band.Left - drawnAbove, 0), copied.Right + band.Right - drawnAbove);
   });
+}
 
-  if (settings.FrameStyle != TFrameStyle::fsNone) {
-    TPictureCanvas canvas(&image, origin, clip);
-    DrawStandardFrame(&canvas, settings.FrameStyle, w, h);
-  }
+// The image's pixels in picture coordinates: its pixel (0, 0) is the picture's `origin`.
+TSurface PictureSurface(TBitmap& image, TPoint origin) {
+  TSurface s = TSurface::Of(image);
+  s.Origin = {-origin.X, -origin.Y};
+  s.Clip = Bounds(origin.X, origin.Y, image.Width(), image.Height());
+  return s;
+}
+
+// The picture with its frame on `image`, white where `whiten` is false.
+void DrawFramedPicture(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings, bool whiten) {
+  DrawPicture(PictureSurface(image, origin), w, h, settings, whiten);
+  if (settings.FrameStyle == TFrameStyle::fsNone) return;
+  const TRect clip = Bounds(origin.X, origin.Y, image.Width(), image.Height())
+                         .Intersected(Rect(0, 0, std::clamp(w, 0, kMaxSide), std::clamp(h, 0, kMaxSide)));
+  if (clip.IsEmpty()) return;
+  TPictureCanvas canvas(&image, origin, clip);
+  DrawStandardFrame(&canvas, settings.FrameStyle, w, h);
 }
 
 }  // namespace
 
 void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings) {
-  DrawPicture(image, origin, w, h, settings, false);
+  DrawFramedPicture(image, origin, w, h, settings, false);
 }
 
 void PaintGradient(TCanvas* canvas, int w, int h, const TGradientSettings& settings) {
   const TRect part = canvas->ClipRect().Intersected(Rect(0, 0, std::max(w, 0), std::max(h, 0)));
   if (part.IsEmpty()) return;
-  // The last paint's image is kept: one of the same size is whitened by the bands, on all
-  // cores, rather than by one thread when it is made. A paint on another thread at the
-  // same time makes its own.
-  static std::mutex keptInUse;
-  static auto* kept = new TBitmap;  // never destroyed, like the buffers of the bitmap pool
-  std::unique_lock own(keptInUse, std::try_to_lock);
-  TBitmap fresh;
-  TBitmap& image = own ? *kept : fresh;
-  const int width = static_cast<int>(part.Width()), height = static_cast<int>(part.Height());
-  const bool reused = image.Width() == width && image.Height() == height;
-  if (!reused) {
-    image.SetSize(0, 0);  // a new white image, with nothing kept from the old one
-    image.SetSize(width, height);
+  // Straight onto the canvas's pixels where it copies plainly: no image to keep, no copy.
+  if (canvas->WritePixels(part, [&](const TSurface& s) { DrawPicture(s, w, h, settings, true); })) {
+    if (settings.FrameStyle == TFrameStyle::fsNone) return;
+    // The frame's lines leave the pen as it was, for OnPaint handlers.
+    TPen* pen = canvas->Pen();
+    const TColor color = pen->Color();
+    const TPenStyle style = pen->Style();
+    const TPenMode mode = pen->Mode();
+    const TPoint at = canvas->PenPos();
+    pen->SetStyle(TPenStyle::psSolid);
+    pen->SetMode(TPenMode::pmCopy);
+    DrawStandardFrame(canvas, settings.FrameStyle, w, h);
+    pen->SetColor(color);
+    pen->SetStyle(style);
+    pen->SetMode(mode);
+    canvas->SetPenPos(at);
+    return;
   }
-  DrawPicture(image, {part.Left, part.Top}, w, h, settings, reused);
+  // Another copy mode: a new white image of the part, copied through it.
+  TBitmap image(static_cast<int>(part.Width()), static_cast<int>(part.Height()));
+  DrawFramedPicture(image, {part.Left, part.Top}, w, h, settings, false);
   canvas->Draw(part.Left, part.Top, &image);
 }
 

@@ -75,9 +75,10 @@ TPoint FanPoint(int k, int n, int r, TPoint centre);
 // Sides longer than 2^28 pixels are taken as 2^28.
 void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings);
 
-// The paint of a w x h control onto `canvas`: a white image of the part of the picture
-// inside the canvas's clip, the picture, and one copy onto the canvas. The image of the
-// last paint is kept for the next one of the same size.
+// The paint of a w x h control onto `canvas`: the part of the picture inside the
+// canvas's clip, drawn straight onto the canvas's pixels (white where the picture leaves
+// them uncovered), or through a white image of that part when the canvas copies in
+// another mode than cmSrcCopy.
 void PaintGradient(TCanvas* canvas, int w, int h, const TGradientSettings& settings);
 
 }  // namespace qtk

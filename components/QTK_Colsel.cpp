@@ -151,44 +151,9 @@ void TColSel::Loaded() {
   RebuildList();
 }
 
-void TColSel::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
-  (void)state;  // a selected row looks like any other; the platform's focus rectangle marks it
-  if (index < 0 || index >= kColSelEntries) return;
-  const Entry& entry = entries_[index];
-  TCanvas* canvas = Canvas();
-  const TColor brushColor = canvas->Brush()->Color();
-  const TColor fontColor = canvas->Font()->Color();
-  const int L = rect.Left, T = rect.Top, R = rect.Right, B = rect.Bottom;
-  const std::int64_t W = colorBarWidth_;
-  const int barRight = Coord(L + 3 + W);
-
-  if (W > 0) {
-    canvas->Pen()->SetStyle(TPenStyle::psSolid);
-    canvas->Pen()->SetWidth(1);
-    if (enabled_) {
-      canvas->Brush()->SetColor(entry.color);
-      canvas->Pen()->SetColor(clBlack);
-      canvas->Rectangle(L + 3, T + 2, barRight, B - 2);
-      if (entry.custom && W >= 12) DrawCustomMark(canvas, rect, entry.color);
-    } else {
-      canvas->Pen()->SetColor(clSilver);
-      canvas->Brush()->SetColor(clSilver);
-      canvas->Rectangle(L - 1, T - 1, barRight, B + 1);
-      canvas->Pen()->SetColor(clGray);
-      canvas->Rectangle(L + 3, T + 2, barRight, B - 2);
-    }
-  }
-
-  canvas->Font()->SetColor(enabled_ ? clBlack : clGray);
-  canvas->Brush()->SetColor(enabled_ ? Color() : clSilver);
-  const int h = canvas->TextHeight(entry.name);
-  canvas->TextRect(TRect{barRight, T, R, B}, Coord(L + W + 6), T + (B - T - h) / 2, entry.name);
-
-  canvas->Brush()->SetColor(brushColor);
-  canvas->Font()->SetColor(fontColor);
-}
-
-void TColSel::DrawCustomMark(TCanvas* canvas, const TRect& rect, TColor color) {
+namespace {
+// The mark over a custom entry's bar, in black or white as the bar is bright or dark.
+void DrawCustomMark(TCanvas* canvas, const TRect& rect, TColor color) {
   const int L = rect.Left, T = rect.Top, B = rect.Bottom;
   canvas->Pen()->SetColor(CustomMarkPenColor(color));
   canvas->MoveTo(L + 5, T + 4);
@@ -200,6 +165,48 @@ void TColSel::DrawCustomMark(TCanvas* canvas, const TRect& rect, TColor color) {
   canvas->LineTo(L + 5, T + 4);
   canvas->Pen()->SetColor(clBlack);
 }
+}  // namespace
+
+void DrawColorRow(TCanvas* canvas, const TRect& rect, TColor color, std::string_view name, const TColorRowLook& look) {
+  const TColor brushColor = canvas->Brush()->Color();
+  const TColor fontColor = canvas->Font()->Color();
+  const int L = rect.Left, T = rect.Top, R = rect.Right, B = rect.Bottom;
+  const std::int64_t W = look.BarWidth;
+  const int barRight = Coord(L + 3 + W);
+
+  if (W > 0) {
+    canvas->Pen()->SetStyle(TPenStyle::psSolid);
+    canvas->Pen()->SetWidth(1);
+    if (look.Enabled) {
+      canvas->Brush()->SetColor(color);
+      canvas->Pen()->SetColor(clBlack);
+      canvas->Rectangle(L + 3, T + 2, barRight, B - 2);
+      if (look.Custom && W >= 12) DrawCustomMark(canvas, rect, color);
+    } else {
+      canvas->Pen()->SetColor(clSilver);
+      canvas->Brush()->SetColor(clSilver);
+      canvas->Rectangle(L - 1, T - 1, barRight, B + 1);
+      canvas->Pen()->SetColor(clGray);
+      canvas->Rectangle(L + 3, T + 2, barRight, B - 2);
+    }
+  }
+
+  canvas->Font()->SetColor(look.Enabled ? clBlack : clGray);
+  canvas->Brush()->SetColor(look.Enabled ? look.Background : clSilver);
+  const int h = canvas->TextHeight(name);
+  canvas->TextRect(TRect{barRight, T, R, B}, Coord(L + W + 6), T + (B - T - h) / 2, name);
+
+  canvas->Brush()->SetColor(brushColor);
+  canvas->Font()->SetColor(fontColor);
+}
+
+void TColSel::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
+  (void)state;  // a selected row looks like any other; the platform's focus rectangle marks it
+  if (index < 0 || index >= kColSelEntries) return;
+  const Entry& entry = entries_[index];
+  DrawColorRow(Canvas(), rect, entry.color, entry.name, {colorBarWidth_, enabled_, Color(), entry.custom});
+}
+
 
 void TColSel::Click() {
   const int entry = ItemIndex() + 1;

@@ -23,6 +23,18 @@ inline constexpr int kColSelEntries = 255;
 // (sqrt(r² + 2g² + b²) / 2 above 180), white over the others.
 TColor CustomMarkPenColor(TColor color);
 
+// How the selector draws one row: the look DrawItem passes for an entry.
+struct TColorRowLook {
+  int BarWidth = 30;
+  bool Enabled = true;
+  TColor Background = clWindow;  // behind the name
+  bool Custom = false;           // a mark over the bar (bars 12 pixels wide or more)
+};
+
+// Draws a row of the selector in `rect` of `canvas`: a framed colour bar and the name beside
+// it, as the selector's list shows them. Keeps the canvas's brush and font colours.
+void DrawColorRow(TCanvas* canvas, const TRect& rect, TColor color, std::string_view name, const TColorRowLook& look);
+
 class TColSel : public TCustomComboBox {
   QTK_CLASS_INFO();
 
@@ -75,7 +87,6 @@ class TColSel : public TCustomComboBox {
   void NameEntry(Entry& entry);
   void RepaintNow();
   void EditCustomEntry(int entry);
-  void DrawCustomMark(TCanvas* canvas, const TRect& rect, TColor color);
 
   std::array<Entry, kColSelEntries> entries_;
   int numColors_ = 20;

@@ -38,7 +38,8 @@ std::optional<TPoint> RotLabTextOrigin(int textAngle, TAlignment alignment, TPoi
     default:
       return std::nullopt;
   }
-  return TPoint{anchor.X + static_cast<int>(dx), anchor.Y + static_cast<int>(dy)};
+  // An anchor far out keeps the text far out: the sum stops at the edge of 32 bits.
+  return TPoint{ClampToInt(std::int64_t{anchor.X} + dx), ClampToInt(std::int64_t{anchor.Y} + dy)};
 }
 
 const TClassInfo& TRotLab::StaticClass() {
@@ -181,6 +182,11 @@ void TRotLab::ResizeHandler() {
   }
 }
 
+void TRotLab::ScaleContent(int m, int d) {
+  posX_ = MulDivClamped(posX_, m, d);
+  posY_ = MulDivClamped(posY_, m, d);
+}
+
 void TRotLab::Assign(const TPersistent* source) {
   if (const auto* src = dynamic_cast<const TRotLab*>(source)) {
     autoCenter_ = src->autoCenter_;
@@ -224,7 +230,8 @@ void TRotLab::DoDrawText(TRect& /*rect*/, std::uint32_t flags) {
   record.lfCharSet = DEFAULT_CHARSET;
   record.lfOutPrecision = OUT_DEFAULT_PRECIS;
   record.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  record.lfQuality = antiAlias_ ? ANTIALIASED_QUALITY : DEFAULT_QUALITY;
+  // Off draws plain glyphs: the default quality would follow the desktop, which smooths too.
+  record.lfQuality = antiAlias_ ? ANTIALIASED_QUALITY : NONANTIALIASED_QUALITY;
   record.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
   canvas->Font()->SetHandle(CreateFontIndirectA(record));
   canvas->Brush()->SetStyle(TBrushStyle::bsClear);
@@ -233,7 +240,7 @@ void TRotLab::DoDrawText(TRect& /*rect*/, std::uint32_t flags) {
       RotLabTextOrigin(textAngle_, alignment_, {posX_, posY_}, canvas->TextWidth(text), canvas->TextHeight(text));
   if (!Enabled()) {
     canvas->Font()->SetColor(clBtnHighlight);
-    if (at) canvas->TextOut(at->X + 1, at->Y + 1, text);
+    if (at) canvas->TextOut(SatAdd(at->X, 1), SatAdd(at->Y, 1), text);
     canvas->Font()->SetColor(clBtnShadow);
   }
   if (at) canvas->TextOut(at->X, at->Y, text);

@@ -100,6 +100,8 @@ void TGradFill::Paint() {
   OnPaint(this);
 }
 
+bool TGradFill::PaintsOpaque() const { return Canvas()->CopyMode() == TCopyMode::cmSrcCopy; }
+
 void RegisterGradFill() { RegisterClass(TGradFill::StaticClass()); }
 
 }  // namespace qtk

@@ -15,6 +15,8 @@ class TGradFill : public TGraphicControl {
  public:
   explicit TGradFill(TComponent* owner);
   void Paint() override;
+  // The picture covers the whole rectangle, white where no shape reaches.
+  bool PaintsOpaque() const override;
 
   // The effective colours are the unflipped pair, swapped while ColorFlipped is on. Each
   // of the three setters keeps that so and repaints, also for an unchanged value.

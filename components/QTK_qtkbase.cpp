@@ -17,23 +17,25 @@ namespace {
 // Outer ring: a on top and left, b on bottom and right; inner ring: c and d likewise.
 // Later strokes overwrite earlier ones, which decides the corner pixels.
 void DrawBevel(TCanvas* canvas, int l, int t, int r, int b, TColor a, TColor bb, TColor c, TColor d) {
+  // Edges at the ends of 32 bits stop there.
+  auto in = [](int v, int by) { return SatAdd(v, by); };
   TPen* pen = canvas->Pen();
   pen->SetColor(a);
   canvas->MoveTo(l, b);
   canvas->LineTo(l, t);
-  canvas->LineTo(r + 1, t);
-  canvas->MoveTo(r, t + 1);
+  canvas->LineTo(in(r, 1), t);
+  canvas->MoveTo(r, in(t, 1));
   pen->SetColor(bb);
   canvas->LineTo(r, b);
-  canvas->LineTo(l - 1, b);
+  canvas->LineTo(in(l, -1), b);
   pen->SetColor(c);
-  canvas->MoveTo(l + 1, b - 1);
-  canvas->LineTo(l + 1, t + 1);
-  canvas->LineTo(r, t + 1);
-  canvas->MoveTo(r - 1, t + 2);
+  canvas->MoveTo(in(l, 1), in(b, -1));
+  canvas->LineTo(in(l, 1), in(t, 1));
+  canvas->LineTo(r, in(t, 1));
+  canvas->MoveTo(in(r, -1), in(t, 2));
   pen->SetColor(d);
-  canvas->LineTo(r - 1, b - 1);
-  canvas->LineTo(l, b - 1);
+  canvas->LineTo(in(r, -1), in(b, -1));
+  canvas->LineTo(l, in(b, -1));
 }
 
 }  // namespace
@@ -69,7 +71,7 @@ void DrawFrame(TCanvas* canvas, TFrameStyle style, int left, int top, int right,
 }
 
 void DrawStandardFrame(TCanvas* canvas, TFrameStyle style, int width, int height) {
-  DrawFrame(canvas, style, 0, 0, width - 1, height - 1, clWhite, clSilver, clGray, clBlack, clBlack);
+  DrawFrame(canvas, style, 0, 0, SatSub(width, 1), SatSub(height, 1), clWhite, clSilver, clGray, clBlack, clBlack);
 }
 
 }  // namespace qtk

@@ -101,6 +101,12 @@ void RegisterDemoClasses() {
   RegisterGradFill();
   RegisterOnOffBut();
   RegisterColSel();
+  // The font dialog shows its colours as the colour selector draws its rows.
+  TFontDialog::ColorRowPainter() = [](TBitmap& bitmap, TColor color, std::string_view name) {
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Font()->SetHeight(-13);
+    DrawColorRow(canvas, Rect(0, 0, bitmap.Width(), bitmap.Height()), color, name, {});
+  };
   RegisterClass(TRotLab::StaticClass());
   RegisterClass(TForm1::StaticClass());
 }

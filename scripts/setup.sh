@@ -9,9 +9,14 @@ build=${1:-"$here/build"}
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   fonts-liberation2 fontconfig
+  xvfb xdotool x11-apps x11-xserver-utils  # the demo on a real X server: Xvfb, X input, xwd, xrdb
 )
+# The fuzz configuration (-DQTK_FUZZ=ON) alone needs clang and its libFuzzer runtime.
+fuzz=false
+for arg in "$@"; do [ "$arg" = "-DQTK_FUZZ=ON" ] && fuzz=true; done
+$fuzz && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -30,5 +35,6 @@ fi
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)  # faster rebuilds where it is installed
+$fuzz && launcher+=(-DCMAKE_CXX_COMPILER=clang++)
 cmake -S "$here" -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
 cmake --build "$build"

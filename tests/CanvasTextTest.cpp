@@ -72,9 +72,11 @@ class CanvasText : public ::testing::Test {
     canvas.Font()->SetName("Arial");
     canvas.Font()->SetHeight(-18);
     canvas.Font()->SetColor(clBlack);
+    // Plain glyphs: the colour tests below see only the font and brush colours.
+    canvas.Font()->SetQuality(TFontQuality::fqNonAntialiased);
     canvas.Brush()->SetStyle(TBrushStyle::bsClear);
   }
-  void Rotate(int degrees, std::uint8_t quality = DEFAULT_QUALITY) {
+  void Rotate(int degrees, std::uint8_t quality = NONANTIALIASED_QUALITY) {
     LOGFONTA r{};
     GetObjectA(canvas.Font()->Handle(), sizeof r, &r);
     r.lfEscapement = r.lfOrientation = degrees * 10;
@@ -164,18 +166,20 @@ TEST_F(CanvasText, AliasedTextUsesOnlyTheFontColour) {
     canvas.TextOut(20, 120, "Quick brown fox");
     EXPECT_EQ(InkOf(bitmap).Colors, std::set<TColor>{clMaroon}) << degrees;
   }
-  Rotate(0, DEFAULT_QUALITY);
-  canvas.TextOut(20, 20, "Quick brown fox");
-  EXPECT_EQ(InkOf(bitmap).Colors, std::set<TColor>{clMaroon});
 }
 
-TEST_F(CanvasText, AntiAliasedTextBlendsIntoTheBackground) {
+// The default quality follows the desktop's font settings, which smooth text unless told
+// not to (as fontconfig does by default here).
+TEST_F(CanvasText, AntiAliasedAndDefaultTextBlendIntoTheBackground) {
   canvas.Font()->SetColor(clMaroon);
-  for (int degrees : {0, 25}) {
-    Rotate(degrees, ANTIALIASED_QUALITY);
-    canvas.TextOut(20, 120, "Quick brown fox");
-    EXPECT_GT(InkOf(bitmap).Colors.size(), 4u) << degrees;
-  }
+  for (std::uint8_t quality : {ANTIALIASED_QUALITY, DEFAULT_QUALITY})
+    for (int degrees : {0, 25}) {
+      bitmap.Canvas()->Brush()->SetColor(clWhite);
+      bitmap.Canvas()->FillRect(Rect(0, 0, 320, 320));
+      Rotate(degrees, quality);
+      canvas.TextOut(20, 120, "Quick brown fox");
+      EXPECT_GT(InkOf(bitmap).Colors.size(), 4u) << int(quality) << " at " << degrees;
+    }
 }
 
 TEST_F(CanvasText, SolidBrushFillsExactlyTheCell) {

@@ -62,6 +62,51 @@ TEST(PaintCycle, InvalidateRepaintsOnlyTheInvalidAreaWhilePaintNowPixelsElsewher
   EXPECT_THAT(log, IsEmpty());
 }
 
+// A box that claims to paint every pixel; `paints` false makes it lie, so that what the
+// cycle painted beneath it shows through.
+class TOpaqueBox : public TBox {
+ public:
+  TOpaqueBox(TWinControl* parent, TRect bounds, TColor fill, std::vector<std::string>* log, bool paints = true)
+      : TBox(parent, bounds, fill, log, "top"), paints_(paints) {}
+  void Paint() override {
+    if (paints_) TBox::Paint();
+  }
+  bool PaintsOpaque() const override { return true; }
+
+ private:
+  bool paints_;
+};
+
+TEST(PaintCycle, NothingIsPaintedBeneathAnOpaqueControlWhereItCoversTheArea) {
+  THost host(100, 80, clBlue);
+  std::vector<std::string> log;
+  auto* under = new TBox(&host, Bounds(0, 0, 60, 60), clRed, &log, "under");
+  auto* top = new TOpaqueBox(&host, Bounds(20, 20, 30, 30), clLime, &log, false);
+  new TBox(&host, Bounds(45, 45, 20, 20), clYellow, &log, "over");
+  host.PaintInvalid();  // the whole surface, in parts around the opaque box
+  EXPECT_EQ(host.Surface()->PixelAt(5, 5), clRed);
+  EXPECT_EQ(host.Surface()->PixelAt(55, 30), clRed);
+  EXPECT_EQ(host.Surface()->PixelAt(70, 70), clBlue);
+  EXPECT_EQ(host.Surface()->PixelAt(60, 60), clYellow);
+  log.clear();
+
+  under->Canvas()->SetPixel(25, 25, clFuchsia);  // beneath the lying box
+  top->Invalidate();
+  host.PaintInvalid();
+  EXPECT_THAT(log, ElementsAre("over paint"));
+  EXPECT_EQ(host.Surface()->PixelAt(25, 25), clFuchsia);  // neither background nor `under` painted
+  EXPECT_EQ(host.Surface()->PixelAt(47, 47), clYellow);   // controls above still paint
+
+  // An area reaching past the box: outside it, everything beneath paints as before.
+  log.clear();
+  host.InvalidateRect(Rect(10, 10, 30, 30));
+  host.PaintInvalid();
+  EXPECT_EQ(host.Surface()->PixelAt(25, 25), clFuchsia);
+  EXPECT_EQ(host.Surface()->PixelAt(15, 15), clRed);
+  EXPECT_EQ(host.Surface()->PixelAt(19, 29), clRed);
+  EXPECT_THAT(log, ElementsAre("under paint", "under paint"));
+}
+
 TEST(PaintCycle, HiddenChildIsNotPaintedAndHidingRepaintsItsArea) {
   THost host(60, 40, clBlue);
   std::vector<std::string> log;

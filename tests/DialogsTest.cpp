@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QSet>
 #include <QSpinBox>
 
 #include "Dialogs.h"
@@ -35,6 +36,26 @@ TFontDialog* DemoDialog(TComponent* owner) {
   dialog->Font()->SetName("MS Sans Serif");
   dialog->Font()->SetHeight(-13);
   return dialog;
+}
+
+TEST(FontDialog, OffersEachFamilyOnceWhateverTheFoundries) {
+  const QStringList entries = {"DejaVu Sans", "Liberation Sans [1ASC]", "Liberation Sans [GOOG]", "Liberation Serif",
+                               "Odd [Name] Here", "[Bracketed]"};
+  EXPECT_EQ(FontFamilies(entries),
+            (QStringList{"DejaVu Sans", "Liberation Sans", "Liberation Serif", "Odd [Name] Here", "[Bracketed]"}));
+
+  TComponent owner(nullptr);
+  TFontDialog* dialog = DemoDialog(&owner);
+  QStringList listed;
+  HookScope hook([&](QDialog& d) {
+    auto* family = Child<QComboBox>(d, "family");
+    for (int i = 0; i < family->count(); ++i) listed << family->itemText(i);
+    d.reject();
+  });
+  dialog->Execute();
+  EXPECT_EQ(listed.size(), QSet<QString>(listed.begin(), listed.end()).size());
+  EXPECT_TRUE(listed.contains("Liberation Sans"));
+  for (const QString& f : listed) EXPECT_FALSE(f.endsWith(']')) << f.toStdString();
 }
 
 TEST(FontDialog, CancelLeavesTheFontAlone) {
@@ -68,7 +89,7 @@ TEST(FontDialog, ConfirmingWithoutChangesKeepsTheFontExactly) {
 TEST(FontDialog, ConfirmingTakesFamilyStyleSizeEffectsAndColour) {
   TComponent owner(nullptr);
   TFontDialog* dialog = DemoDialog(&owner);
-  const QString family = QFontDatabase::families().value(0);
+  const QString family = FontFamilies(QFontDatabase::families()).value(0);  // what the dialog offers
   ASSERT_FALSE(family.isEmpty());
   HookScope hook([&](QDialog& d) {
     Child<QComboBox>(d, "family")->setCurrentText(family);

@@ -310,14 +310,16 @@ TEST(QtFont, StyleAndQuality) {
   r.lfWeight = 0;  // "don't care"
   EXPECT_EQ(QFontFromLogFont(r).weight(), QFont::Normal);
 
-  const std::pair<std::uint8_t, bool> qualities[] = {
-      {DEFAULT_QUALITY, false}, {1, false}, {2, false}, {NONANTIALIASED_QUALITY, false},
-      {ANTIALIASED_QUALITY, true}, {5, true}, {6, true},
+  // Default, draft and proof leave smoothing to the desktop's font settings.
+  const std::pair<std::uint8_t, QFont::StyleStrategy> qualities[] = {
+      {DEFAULT_QUALITY, QFont::PreferDefault},      {1, QFont::PreferDefault},
+      {2, QFont::PreferDefault},                    {NONANTIALIASED_QUALITY, QFont::NoAntialias},
+      {ANTIALIASED_QUALITY, QFont::PreferAntialias}, {5, QFont::PreferAntialias},
+      {6, QFont::PreferAntialias},
   };
-  for (const auto& [quality, smooth] : qualities) {
+  for (const auto& [quality, strategy] : qualities) {
     r.lfQuality = quality;
-    EXPECT_EQ((QFontFromLogFont(r).styleStrategy() & QFont::PreferAntialias) != 0, smooth) << int(quality);
-    EXPECT_EQ((QFontFromLogFont(r).styleStrategy() & QFont::NoAntialias) != 0, !smooth) << int(quality);
+    EXPECT_EQ(QFontFromLogFont(r).styleStrategy(), strategy) << int(quality);
   }
 }
 

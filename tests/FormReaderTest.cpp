@@ -253,7 +253,12 @@ TEST_F(FormReaderTest, MalformedFilesRaiseClearErrors) {
       {"control inside a graphic control", "object F: TTestForm\n  object P: TProbe\n    object Q: TProbe\n    end\n  end\nend\n",
        "TEST(3): Q: P cannot hold the control Q"},
   };
-  for (const Case& c : cases) {
+  // Nesting as deep as this ran the stack out.
+  std::string deep;
+  for (int i = 0; i < 200000; ++i) deep += "object A: TTestForm\n";
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({"nested too deep", deep.c_str(), "TEST(101): A: objects nested deeper than 100 levels"});
+  for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     try {
       Read(c.text);

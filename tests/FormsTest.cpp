@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "FormFixtures.h"
+#include "Canvas.h"
 #include "FormReader.h"
 #include "Numerics.h"
 
@@ -84,47 +85,83 @@ TEST_F(FormsTest, ShowsAWindowWithTheClientArea) {
   EXPECT_FALSE(form->Visible());
 }
 
-// Designed at 120 pixels per inch: shown at 120 nothing moves; elsewhere the form font
-// follows the resolution and positions, sizes and own fonts follow the form font's text
-// height as this font engine measures it.
+// Designed at 120 pixels per inch: positions and sizes follow the ratio of the resolutions,
+// never below 1; fonts take the fitted height of that ratio.
 TEST_F(FormsTest, ScalesToTheScreenResolution) {
-  for (const int ppi : {120, 96, 144}) {
+  for (const int ppi : {120, 96, 144, 192}) {
     SCOPED_TRACE(ppi);
     Screen->SetPixelsPerInch(ppi);
     TTestForm* form = Application->CreateForm<TTestForm>();
     auto* own = static_cast<TControl*>(form->FindComponent("Own"));
     auto* shared = static_cast<TControl*>(form->FindComponent("Shared"));
-
-    TFont designed;
-    designed.SetName("MS Sans Serif");
-    designed.SetHeight(-13);
-    TFont scaled;
-    scaled.Assign(&designed);
-    scaled.SetHeight(MulDiv(-13, ppi, 120));
-    const int m = FontTextHeight(scaled), d = FontTextHeight(designed);
-    if (ppi == 120) {
-      ASSERT_EQ(m, d);
-    } else {
-      ASSERT_NE(m, d) << "the font engine should give another text height";
-    }
+    const int m = std::max(ppi, 120), d = 120;
     auto edges = [&](int left, int top, int width, int height) {
       const int l = MulDiv(left, m, d), t = MulDiv(top, m, d);
       return Rect(l, t, MulDiv(left + width, m, d), MulDiv(top + height, m, d));
     };
+    TFont designed;
+    designed.SetName("MS Sans Serif");
+    designed.SetHeight(-13);
+    TFont ownDesigned;
+    ownDesigned.Assign(own->Font());
+    ownDesigned.SetHeight(-18);
 
-    EXPECT_EQ(form->Font()->Height(), MulDiv(-13, ppi, 120));
+    EXPECT_EQ(form->Font()->Height(), FittedFontHeight(designed, m, d));
     EXPECT_EQ(own->BoundsRect(), edges(8, 32, 249, 113));
     EXPECT_EQ(shared->BoundsRect(), edges(272, 172, 145, 25));
-    EXPECT_EQ(own->Font()->Height(), MulDiv(-18, m, d));
+    EXPECT_EQ(own->Font()->Height(), FittedFontHeight(ownDesigned, m, d));
     EXPECT_EQ(shared->Font()->Height(), form->Font()->Height());
     EXPECT_EQ(form->ClientWidth(), MulDiv(429, m, d));
     EXPECT_EQ(form->ClientHeight(), MulDiv(291, m, d));
     EXPECT_EQ(form->Left(), 100);
     EXPECT_EQ(form->PixelsPerInch(), ppi);
+    if (ppi != 120) EXPECT_EQ(form->TextHeight(), FontTextHeight(*form->Font()));
     EXPECT_EQ(Log(), (std::vector<std::string>{"Loaded Own", "Loaded Shared", "Loaded G", "Loaded TestForm"}));
     Log().clear();
     delete form;
   }
+}
+
+// The fitted height is the largest whose text grows no more than the ratio, wide and high.
+TEST_F(FormsTest, FittedFontHeightIsTheLargestThatKeepsTheTextInItsRoom) {
+  const std::string sample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  auto extent = [&](const TFont& f) {
+    TCanvas c;
+    c.Font()->Assign(&f);
+    return std::pair{c.TextWidth(sample), c.TextHeight("0")};
+  };
+  struct Case {
+    const char* face;
+    int height, m, d;
+  } cases[] = {{"MS Sans Serif", -13, 6, 5}, {"MS Sans Serif", -13, 8, 5}, {"Arial", -18, 6, 5},
+               {"Arial", -18, 8, 5},         {"Arial", -13, 4, 5},         {"Times New Roman", 20, 3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.height) + " by " + std::to_string(c.m) + "/" +
+                 std::to_string(c.d));
+    TFont font;
+    font.SetName(c.face);
+    font.SetHeight(c.height);
+    const auto [w0, h0] = extent(font);
+    const int fitted = FittedFontHeight(font, c.m, c.d);
+    EXPECT_LE(std::abs(fitted), std::abs(MulDiv(c.height, c.m, c.d)));
+    EXPECT_EQ(fitted < 0, c.height < 0);
+    TFont probe;
+    probe.Assign(&font);
+    probe.SetHeight(fitted);
+    const auto [w, h] = extent(probe);
+    EXPECT_LE(w * c.d, w0 * c.m);
+    EXPECT_LE(h * c.d, h0 * c.m);
+    if (fitted != MulDiv(c.height, c.m, c.d)) {  // one pixel more would not fit
+      probe.SetHeight(fitted + (fitted < 0 ? -1 : 1));
+      const auto [wb, hb] = extent(probe);
+      EXPECT_TRUE(wb * c.d > w0 * c.m || hb * c.d > h0 * c.m);
+    }
+  }
+  TFont font;
+  font.SetHeight(-13);
+  EXPECT_EQ(FittedFontHeight(font, 5, 5), -13);
+  font.SetHeight(0);  // the default height stays the default
+  EXPECT_EQ(FittedFontHeight(font, 8, 5), 0);
 }
 
 TEST_F(FormsTest, RunEndsWhenTheMainFormCloses) {

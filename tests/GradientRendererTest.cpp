@@ -360,31 +360,58 @@ TEST(GradientSingleStep, DiagonalGridOnTinyImagesStartsAtTheFirstColour) {
   EXPECT_EQ(PictureOf(Fast(TBitmap(1, 8), s), Rect(0, 0, 1, 8), legend), Picture({"F", "F", "F", "F", "F", "F", "F", "F"}));
 }
 
+// A paint writes straight onto the surface it is given: inside the clip every pixel is
+// the picture's, whatever was there; outside nothing changes. Another copy mode goes
+// through an image of the part and that mode.
 TEST(GradientPaint, OnlyThePartInsideTheClipIsDrawn) {
-  // A canvas whose clip is a small part of a larger surface, as in a paint of a small
-  // invalid area.
   class TClippedCanvas : public TCanvas {
    public:
     TClippedCanvas(TBitmap* surface, const TRect& clip) { SetTarget(surface, {0, 0}, clip); }
   };
-  TGradientSettings s = ThreeColours(TGradType::gtEllipticFit, 16);
-  s.FrameStyle = TFrameStyle::fsRaised;
-  TBitmap expected;
-  Literal(expected, 60, 40, s);
-  TBitmap surface(70, 50);
-  surface.Canvas()->Brush()->SetColor(clLime);
-  surface.Canvas()->FillRect(Rect(0, 0, 70, 50));
-  const TRect clip = Rect(55, 3, 65, 9);
-  TClippedCanvas canvas(&surface, clip);
-  PaintGradient(&canvas, 60, 40, s);
-  for (int y = 0; y < 50; ++y)
-    for (int x = 0; x < 70; ++x) {
-      const bool drawn = clip.Contains({x, y}) && x < 60 && y < 40;
-      ASSERT_EQ(surface.PixelAt(x, y), drawn ? expected.PixelAt(x, y) : clLime) << x << "," << y;
-    }
+  struct TCase {
+    int w, h;
+    TRect clip;
+    int steps;  // two leave the fan's corners white
+  };
+  // Parts cut by the picture's right edge; the last is large enough to be drawn in bands.
+  const TCase cases[] = {{60, 40, Rect(55, 3, 65, 9), 255}, {60, 40, Rect(2, 1, 70, 39), 2},
+                         {700, 520, Rect(3, 7, 690, 530), 255}};
+  const TGradType types[] = {TGradType::gtHoriz,       TGradType::gtVert,         TGradType::gtMidBandHoriz,
+                             TGradType::gtMidBandVert, TGradType::gtEllipticFull, TGradType::gtEllipticFit,
+                             TGradType::gtRadial,      TGradType::gtDiagGrid,     TGradType::gtRect};
+  for (const TCase& c : cases)
+    for (TGradType type : types)
+      for (TCopyMode mode : {TCopyMode::cmSrcCopy, TCopyMode::cmSrcInvert}) {
+        TGradientSettings s = ThreeColours(type, c.steps);
+        s.FrameStyle = TFrameStyle::fsRaised;
+        s.GridMode = type == TGradType::gtRadial ? TGridMode::gmBoth : TGridMode::gmNone;
+        TBitmap expected;
+        Literal(expected, c.w, c.h, s);
+        TBitmap surface(c.w + 10, c.h + 10);
+        surface.Canvas()->Brush()->SetColor(clLime);
+        surface.Canvas()->FillRect(Rect(0, 0, c.w + 10, c.h + 10));
+        TClippedCanvas canvas(&surface, c.clip);
+        canvas.SetCopyMode(mode);
+        canvas.Pen()->SetColor(clFuchsia);
+        canvas.MoveTo(7, 8);
+        PaintGradient(&canvas, c.w, c.h, s);
+        EXPECT_EQ(canvas.Pen()->Color(), clFuchsia);
+        EXPECT_EQ(canvas.PenPos(), (TPoint{7, 8}));
+        int wrong = 0;
+        for (int y = 0; y < surface.Height(); ++y)
+          for (int x = 0; x < surface.Width(); ++x) {
+            const bool drawn = c.clip.Contains({x, y}) && x < c.w && y < c.h;
+            TColor want = clLime;
+            if (drawn && mode == TCopyMode::cmSrcCopy) want = expected.PixelAt(x, y);
+            if (drawn && mode == TCopyMode::cmSrcInvert)
+              want = ColorOfPixel(PixelOf(expected.PixelAt(x, y)) ^ PixelOf(clLime));
+            wrong += surface.PixelAt(x, y) != want;
+          }
+        EXPECT_EQ(wrong, 0) << Name(type) << " " << c.w << "x" << c.h << " mode " << static_cast<std::uint32_t>(mode);
+      }
 }
 
-// Paints of one size reuse their image: what a paint leaves white must not show the last one.
+// Paints of one size over each other: what a paint leaves white must not show the last one.
 TEST(GradientPaint, RepeatedPaintsOfOneSizeShowOnlyTheirOwnPicture) {
   const int w = 1920, h = 1080;  // large enough for every core to draw a band
   TBitmap surface(w, h);

@@ -1,4 +1,5 @@
 #include "Numerics.h"
+#include "Types.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,28 @@ TEST(NumericsTest, MulDivRoundsHalvesAwayFromZero) {
   };
   for (const MulDivCase& t : cases)
     EXPECT_EQ(MulDiv(t.a, t.b, t.c), t.expected) << "MulDiv(" << t.a << ", " << t.b << ", " << t.c << ")";
+}
+
+// Geometry scaling: MulDiv's rounding where it fits, the nearest edge of 32 bits where it
+// does not (MulDiv's -1 would move a control far out to the origin).
+TEST(NumericsTest, MulDivClampedStopsAtTheEdge) {
+  const MulDivCase cases[] = {
+      {1, 10, 4, 3},       {-1, 10, 4, -3},     {3, -255, 6, -128},  {2, 10, 3, 7},
+      {65536, 65536, 2, INT_MAX},                {INT_MAX, 3, 2, INT_MAX},
+      {INT_MIN, 3, 2, INT_MIN},                  {INT_MIN, -1, 1, INT_MAX},
+      {INT_MIN, INT_MIN, -1, INT_MIN},           {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+      {1, 2, 0, 0},
+  };
+  for (const MulDivCase& t : cases)
+    EXPECT_EQ(MulDivClamped(t.a, t.b, t.c), t.expected) << "MulDivClamped(" << t.a << ", " << t.b << ", " << t.c << ")";
+}
+
+TEST(NumericsTest, SaturatingSums) {
+  EXPECT_EQ(SatAdd(INT_MAX, 1), INT_MAX);
+  EXPECT_EQ(SatAdd(INT_MIN, -1), INT_MIN);
+  EXPECT_EQ(SatSub(INT_MIN, 1), INT_MIN);
+  EXPECT_EQ(SatSub(0, INT_MIN), INT_MAX);
+  EXPECT_EQ(SatAdd(-5, 3), -2);
 }
 
 TEST(NumericsTest, RoundingHelpers) {

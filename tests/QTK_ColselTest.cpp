@@ -137,6 +137,7 @@ class ColSel : public ::testing::Test {
     sel = new TColSel(&host);
     sel->SetBounds(10, 10, 160, 24);
     sel->SetParent(&host);
+    sel->Font()->SetQuality(TFontQuality::fqNonAntialiased);  // names in their colour alone, pixel for pixel
     sel->OnClick = TNotifyEvent([this](TObject*) { log.push_back("click " + ColorToString(sel->SelColor())); });
     sel->OnChange = TNotifyEvent([this](TObject*) { log.push_back("change " + ColorToString(sel->SelColor())); });
     sel->OnDropDown = TNotifyEvent([this](TObject*) { log.push_back("dropdown"); });

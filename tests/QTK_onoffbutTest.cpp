@@ -671,6 +671,7 @@ class OnOffPaint : public ::testing::Test {
     but->SetBounds(10, 20, 100, 50);
     but->SetFrameStyle(TFrameStyle::fsNone);
     but->SetColorBackgnd(clCream);
+    but->Font()->SetQuality(TFontQuality::fqNonAntialiased);  // texts in their colours alone, pixel for pixel
   }
   ~OnOffPaint() override { ResetSysColors(); }
   // The button's area after a full repaint of the parent.

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 #include <functional>
 
 #include "ControlsFixture.h"
+#include "QtBridge.h"
 #include "StdCtrls.h"
 
 namespace qtk {
@@ -87,6 +89,46 @@ TEST(Label, OpaqueFillsWithColorAndPlacesTheTextByAlignment) {
   }
 }
 
+// Black text on white: pixels of `area` that are neither, the partly covered edges of smoothed glyphs.
+int PartlyCovered(const QImage& image, const QRect& area) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      n += p != qRgb(0, 0, 0) && p != qRgb(255, 255, 255);
+    }
+  return n;
+}
+
+TEST(Label, TextIsAsSmoothAsTheQtLabelBesideIt) {
+  THost host(300, 60, clWhite);
+  TLabel* label = MakeLabel(&host, "Smooth Quick Brown Fox", Bounds(10, 10, 200, 20));
+  label->Font()->SetColor(clBlack);
+  label->Font()->SetHeight(-13);
+  host.PaintInvalid();
+  const QImage ours = host.Surface()->AsImage();
+
+  QLabel qt("Smooth Quick Brown Fox");
+  qt.setFont(ToQFont(*label->Font()));
+  QPalette palette = qt.palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(QPalette::WindowText, Qt::black);
+  qt.setPalette(palette);
+  qt.setAutoFillBackground(true);
+  qt.resize(200, 20);
+  const QImage theirs = qt.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+  const int smooth = PartlyCovered(ours, QRect(10, 10, 200, 20)), qtSmooth = PartlyCovered(theirs, theirs.rect());
+  ASSERT_GT(qtSmooth, 20) << "the desktop's settings smooth text here";
+  EXPECT_GT(smooth, qtSmooth / 2);
+  EXPECT_LT(smooth, qtSmooth * 2);
+
+  // Plain glyphs where the font asks for them.
+  label->Font()->SetQuality(TFontQuality::fqNonAntialiased);
+  host.PaintInvalid();
+  EXPECT_EQ(PartlyCovered(host.Surface()->AsImage(), QRect(10, 10, 200, 20)), 0);
+}
+
 TEST(Label, TransparentLeavesTheSurfaceUnderItsText) {
   THost host(200, 60, clBlue);
   new TBox(&host, Bounds(0, 0, 200, 60), clLime);
@@ -107,6 +149,7 @@ TEST(Label, DisabledDrawsHighlightOnePixelRightAndDownThenShadowAtThePlace) {
   THost host(200, 60, clBlue);
   TLabel* label = MakeLabel(&host, "Hello", Bounds(20, 10, 120, 30));
   label->SetColor(clYellow);
+  label->Font()->SetQuality(TFontQuality::fqNonAntialiased);  // each copy in its colour alone
   host.PaintInvalid();
   const TRect enabled = InkBounds(*host.Surface(), label->BoundsRect(), [](TColor p) { return p != clYellow; });
 

@@ -12,6 +12,9 @@ target_compile_definitions(QTK_onoffbutTest PRIVATE QTK_GLYPHS_PATH="$<TARGET_FI
                                                     QTK_GLYPHS_DIR="${PROJECT_SOURCE_DIR}/resources/glyphs")
 add_dependencies(QTK_onoffbutTest qtk-glyphs)
 qtk_add_test(QTK_ColselTest SOURCES QTK_ColselTest.cpp LIBS qtk_components qtk_forms Qt6::Test)
+qtk_add_test(DemoOnXTest SOURCES DemoOnXTest.cpp LIBS Qt6::Core Qt6::Gui)
+target_compile_definitions(DemoOnXTest PRIVATE QTK_DEMO_PATH="$<TARGET_FILE:qtk-demo>")
+add_dependencies(DemoOnXTest qtk-demo)
 # Random sequences of the demo's actions through the headless driver; its settings
 # (seed, length, time bound) are at the top of SoakTest.cpp.
 add_executable(SoakTest SoakTest.cpp)

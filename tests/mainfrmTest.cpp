@@ -9,16 +9,22 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QWindow>
+#include <map>
 
 #include "DemoHost.h"
 #include "FormReader.h"
 #include "FormWriter.h"
+#include "Numerics.h"
 #include "PixelTestUtil.h"
+#include "QtBridge.h"
+#include "TextInk.h"
 
 using namespace qtk;
 using namespace qtk::test;
@@ -297,6 +303,37 @@ TEST_F(DemoWindow, FontDialogCopiesItsFontOnlyWhenConfirmed) {
   EXPECT_EQ(label->Font()->Color(), clWindowText);
 }
 
+TEST_F(DemoWindow, FontDialogShowsItsColoursAsTheColourSelectorDrawsThem) {
+  struct Seen {
+    TColor swatch = clNone, row = clNone;
+    std::string name;
+  } seen;
+  TCommonDialog::TestHook() = [&seen](QDialog& d) {
+    auto* colors = d.findChild<QComboBox*>("color");
+    const int red = colors->findText("clRed");
+    ASSERT_GE(red, 0);
+    // The closed list: a swatch beside the name, the middle of its bar in the colour.
+    const QImage swatch = colors->itemIcon(red).pixmap(colors->iconSize()).toImage();
+    seen.swatch = ColorOfPixel(swatch.pixel(swatch.width() / 2, swatch.height() / 2));
+    // The open list: the row drawn with a bar of the colour and the name after it.
+    colors->showPopup();
+    Settle();
+    QAbstractItemView* view = colors->view();
+    const QRect row = view->visualRect(view->model()->index(red, 0));
+    const QImage shot = view->viewport()->grab().toImage();
+    seen.row = ColorOfPixel(shot.pixel(row.left() + 18, row.center().y()));
+    seen.name = colors->itemText(red).toStdString();
+    colors->hidePopup();
+    d.reject();
+  };
+  auto* button = host.ComponentWidget("ButSelFont");
+  QTest::mouseClick(Window(), Qt::LeftButton, {}, button->mapTo(host.FormWidget(), button->rect().center()));
+  Settle();
+  EXPECT_EQ(seen.swatch, clRed);
+  EXPECT_EQ(seen.row, clRed);
+  EXPECT_EQ(seen.name, "clRed");
+}
+
 TEST_F(DemoWindow, DraggingWithTheLeftButtonMovesTheAnchorAlsoOutsideTheLabel) {
   QTest::mouseMove(Window(), OnLabel(30, 30));  // no button held: nothing
   EXPECT_EQ((TPoint{label->PosX(), label->PosY()}), (TPoint{80, 40}));
@@ -329,6 +366,220 @@ TEST_F(DemoWindow, GradientCoversTheClientAreaAndFollowsResizes) {
   EXPECT_LE(std::abs(int(GetRValue(bottom)) - int(GetRValue(clSkyBlue))), 2);
   EXPECT_LE(std::abs(int(GetGValue(bottom)) - int(GetGValue(clSkyBlue))), 2);
 }
+
+TEST_F(DemoWindow, TabVisitsTheWindowedControlsInTabOrderFromTheFirst) {
+  const std::vector<std::string> order = {"SBarAngle", "ButSelFont", "ComboBox1", "CBoxAlignment", "EdCaption",
+                                          "CSelBakColor"};
+  ASSERT_EQ(form->FindFirstTabStop(), form->SBarAngle);
+  EXPECT_EQ(QApplication::focusWidget(), host.ComponentWidget("SBarAngle")) << "focus at start-up";
+  for (std::size_t i = 1; i <= order.size(); ++i) {
+    QTest::keyClick(Window(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), host.ComponentWidget(order[i % order.size()])) << "Tab " << i;
+  }
+  QTest::keyClick(Window(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), host.ComponentWidget("CSelBakColor"));
+}
+
+TEST_F(DemoWindow, ArrowKeysMoveTheFocusedScrollBarAndAClickFocusesIt) {
+  auto* bar = WidgetOf<QScrollBar>("SBarAngle");
+  WidgetOf<QLineEdit>("EdCaption")->setFocus();
+  // A click on the trough beside the thumb moves the bar a page and takes the keyboard.
+  QTest::mouseClick(Window(), Qt::LeftButton, {}, bar->mapTo(host.FormWidget(), QPoint(bar->width() * 3 / 4, bar->height() / 2)));
+  EXPECT_EQ(QApplication::focusWidget(), bar);
+  const int start = form->SBarAngle->Position();
+  QTest::keyClick(Window(), Qt::Key_Right);
+  EXPECT_EQ(label->TextAngle(), start + 1);
+  QTest::keyClick(Window(), Qt::Key_Left);
+  QTest::keyClick(Window(), Qt::Key_Left);
+  EXPECT_EQ(label->TextAngle(), start - 1);
+  QTest::keyClick(Window(), Qt::Key_End);
+  EXPECT_EQ(label->TextAngle(), 360);
+  EXPECT_EQ(form->SBarAngle->Position(), 360);
+}
+
+// ---- every text whole at every resolution --------------------------------------------
+
+class DemoAtResolution : public ::testing::TestWithParam<int> {
+ protected:
+  DemoAtResolution() : host(argc, argv, GetParam()), form(host.Form()) {}
+  ~DemoAtResolution() override { Screen->SetPixelsPerInch(120); }
+
+  // A plain label: its caption on the window's surface.
+  TTextProbe LabelText(TLabel* l) {
+    const std::string text = l->Caption();
+    auto saved = std::make_shared<std::pair<TRect, bool>>(l->BoundsRect(), l->AutoSize());
+    return {l->Name(), [this] { return host.Grab(); },
+            [l, text](bool on) {
+              l->SetCaption(on ? text : std::string());
+              Settle();
+            },
+            [l, saved](bool on) {
+              const TRect b = saved->first;
+              if (on) {
+                l->SetAutoSize(false);
+                // Centred text stays put when the label grows on both sides.
+                const int left = l->Alignment() == TAlignment::taCenter ? b.Left - 100 : b.Left;
+                l->SetBounds(left, b.Top, static_cast<int>(b.Width()) + (b.Left - left) + 100, static_cast<int>(b.Height()) + 30);
+              } else {
+                l->SetBounds(b.Left, b.Top, static_cast<int>(b.Width()), static_cast<int>(b.Height()));
+                l->SetAutoSize(saved->second);
+              }
+              Settle();
+            },
+            [l] { return QRect(l->Left(), l->Top(), l->Width(), l->Height()); }};
+  }
+
+  // A windowed control drawn by Qt: its own picture, `box` where its style puts the text.
+  TTextProbe WidgetText(TWinControl* c, std::function<void(bool)> show, std::function<QRect(QWidget*)> box) {
+    const TRect b = c->BoundsRect();
+    return {c->Name(), [c] { return c->Widget()->grab().toImage(); }, [show](bool on) {
+              show(on);
+              Settle();
+            },
+            [c, b](bool on) {
+              c->SetBounds(b.Left, b.Top, static_cast<int>(b.Width()) + (on ? 200 : 0),
+                           static_cast<int>(b.Height()) + (on ? 30 : 0));
+              Settle();
+            },
+            [c, box] { return box(c->Widget()); }};
+  }
+
+  TTextProbe ComboFace(TComboBox* combo) {
+    const int row = combo->ItemIndex();
+    const std::string text = combo->Items()->Strings(row);
+    return WidgetText(combo, [combo, row, text](bool on) { combo->Items()->SetStrings(row, on ? text : ""); },
+                      [](QWidget* w) {
+                        auto* box = static_cast<QComboBox*>(w);
+                        QStyleOptionComboBox opt;
+                        opt.initFrom(box);
+                        opt.editable = box->isEditable();
+                        return box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+                      });
+  }
+
+  // Row `row` of the open list of `combo`.
+  TTextProbe ListRow(TComboBox* combo, int row) {
+    auto* box = static_cast<QComboBox*>(combo->Widget());
+    QAbstractItemView* view = box->view();
+    const QString text = box->itemText(row);
+    auto saved = std::make_shared<QSize>(view->window()->size());
+    return {combo->Name() + " row " + std::to_string(row), [view] { return view->viewport()->grab().toImage(); },
+            [box, row, text](bool on) {
+              box->setItemText(row, on ? text : QString());
+              Settle();
+            },
+            [view, saved](bool on) {
+              view->window()->resize(saved->width() + (on ? 200 : 0), saved->height());
+              Settle();
+            },
+            [view, row] { return view->visualRect(view->model()->index(row, 0)); }};
+  }
+
+  // The text beside a switch's glyph, on the window's surface.
+  TTextProbe SwitchText(TOnOffBut* b) {
+    const std::string text = b->RightText();
+    const TRect bounds = b->BoundsRect();
+    return {b->Name(), [this] { return host.Grab(); },
+            [b, text](bool on) {
+              b->SetRightText(on ? text : std::string());
+              Settle();
+            },
+            [b, bounds](bool on) {
+              b->SetBounds(bounds.Left, bounds.Top, static_cast<int>(bounds.Width()) + (on ? 100 : 0),
+                           static_cast<int>(bounds.Height()) + (on ? 30 : 0));
+              Settle();
+            },
+            [b] { return QRect(b->Left(), b->Top(), b->Width(), b->Height()); }};
+  }
+
+  // The selected colour's name on the closed selector. Its rows are drawn from the entry
+  // table, so the name goes away by renaming the entry, with a bar a shade away.
+  TTextProbe SelectorFace(TColSel* sel) {
+    const TColor color = sel->SelColor();
+    const TColor shade = RGB(GetRValue(color), GetGValue(color), GetBValue(color) ^ 1);
+    return WidgetText(
+        sel,
+        [sel, color, shade](bool on) {
+          sel->OnColorNameChange = TOnColorNameChangeEvent([on](TObject*, std::string& name) {
+            if (!on) name.clear();
+          });
+          sel->SetSelColor(on ? color : shade);
+          sel->OnColorNameChange = {};
+        },
+        [](QWidget* w) {
+          auto* box = static_cast<QComboBox*>(w);
+          QStyleOptionComboBox opt;
+          opt.initFrom(box);
+          return box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+        });
+  }
+
+  int argc = 1;
+  char arg0[8] = "test";
+  char* argv[2] = {arg0, nullptr};
+  DemoHost host;
+  TForm1* form;
+};
+
+TEST_P(DemoAtResolution, ShowsEveryTextWhole) {
+  for (TLabel* l : {form->Label1, form->Label2, form->Label3, form->Label4, form->LblFeedback})
+    EXPECT_TRUE(ShowsWhole(LabelText(l)));
+  EXPECT_TRUE(ShowsWhole(WidgetText(
+      form->ButSelFont, [this](bool on) { form->ButSelFont->SetCaption(on ? "Select Font" : ""); },
+      [](QWidget* w) {
+        QStyleOptionButton opt;
+        opt.initFrom(w);
+        return w->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, w);
+      })));
+  EXPECT_TRUE(ShowsWhole(WidgetText(
+      form->EdCaption, [this](bool on) { form->EdCaption->SetText(on ? "Hello World!" : ""); },
+      [](QWidget* w) {
+        const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+        return w->rect().adjusted(frame, frame, -frame, -frame);
+      })));
+  for (TOnOffBut* b : {form->OOButAutoCenter, form->OOButAntiAlias, form->OOButEnabled, form->OOButTransparent})
+    EXPECT_TRUE(ShowsWhole(SwitchText(b)));
+  EXPECT_TRUE(ShowsWhole(SelectorFace(form->CSelBakColor)));
+  for (TComboBox* combo : {form->ComboBox1, form->CBoxAlignment}) {
+    EXPECT_TRUE(ShowsWhole(ComboFace(combo)));
+    auto* box = static_cast<QComboBox*>(combo->Widget());
+    box->showPopup();
+    Settle();
+    for (int row = 0; row < box->count(); ++row) EXPECT_TRUE(ShowsWhole(ListRow(combo, row)));
+    box->hidePopup();
+    Settle();
+  }
+}
+
+// The layout as designed: the ratio of the resolutions (never below the design's), the
+// edges of every control scaled alike, so nothing that was apart comes to overlap.
+TEST_P(DemoAtResolution, KeepsTheDesignedLayout) {
+  const int m = std::max(GetParam(), 120), d = 120;
+  EXPECT_EQ(form->ClientWidth(), MulDiv(429, m, d));
+  EXPECT_EQ(form->ClientHeight(), MulDiv(291, m, d));
+  EXPECT_EQ(host.FormWidget()->size(), QSize(form->ClientWidth(), form->ClientHeight()));
+  const auto edges = [&](int left, int top, int width, int height) {
+    return Rect(MulDiv(left, m, d), MulDiv(top, m, d), MulDiv(left + width, m, d), MulDiv(top + height, m, d));
+  };
+  EXPECT_EQ(form->MyRotLab->BoundsRect(), edges(8, 32, 249, 113));
+  EXPECT_EQ(form->SBarAngle->BoundsRect(), edges(8, 176, 249, 20));
+  EXPECT_EQ(form->EdCaption->BoundsRect(), edges(8, 256, 305, 24));
+  EXPECT_EQ(form->LblFeedback->BoundsRect(), edges(8, 8, 247, 16));
+  EXPECT_EQ(QRect(form->ButSelFont->Widget()->geometry()), ToQRect(edges(272, 172, 145, 25)));
+  // Windowed controls never overlap one another, nor the labels' text.
+  std::vector<TControl*> controls;
+  for (int i = 1; i < form->ControlCount(); ++i) controls.push_back(form->Controls(i));  // all but the background
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    for (std::size_t j = i + 1; j < controls.size(); ++j)
+      EXPECT_TRUE(controls[i]->BoundsRect().Intersected(controls[j]->BoundsRect()).IsEmpty())
+          << controls[i]->Name() << " overlaps " << controls[j]->Name();
+  // The label's text turns around the same point of the label.
+  EXPECT_EQ(form->MyRotLab->PosX(), MulDiv(80, m, d));
+  EXPECT_EQ(form->MyRotLab->PosY(), MulDiv(40, m, d));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ppi, DemoAtResolution, ::testing::Values(96, 120, 144, 192),
+                         [](const auto& info) { return "At" + std::to_string(info.param); });
 
 // A TForm1 whose handlers count their calls while the real ones run.
 class TCountingForm : public TForm1 {
@@ -372,6 +623,30 @@ void StartAtDesignResolution() {
   Application->Initialize(argc, argv);
   Screen->SetPixelsPerInch(120);  // nothing is scaled
   RegisterDemoClasses();
+}
+
+// Reading the form makes each windowed control's widget once, in its final style: every
+// widget ever added to the window is still there, and the lists have no line edit.
+TEST(DemoForm, MakesEachWidgetOnce) {
+  class TCount : public QObject {
+   public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
+        ++added[watched];
+      return false;
+    }
+    std::map<QObject*, int> added;
+  } count;
+  qApp->installEventFilter(&count);
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  DemoHost host(argc, argv, 120);
+  qApp->removeEventFilter(&count);
+  QWidget* window = host.FormWidget();
+  EXPECT_EQ(count.added[window], static_cast<int>(window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size()));
+  for (const char* name : {"ComboBox1", "CBoxAlignment"})
+    EXPECT_EQ(qobject_cast<QComboBox*>(host.ComponentWidget(name))->lineEdit(), nullptr) << name;
 }
 
 TEST(DemoForm, LoadsWithoutRunningAHandler) {

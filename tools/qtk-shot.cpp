@@ -39,6 +39,7 @@
 #include <string>
 
 #include "DemoHost.h"
+#include "PngFile.h"
 #include "ShotDriver.h"
 
 using namespace qtk;
@@ -105,8 +106,8 @@ int main(int argc, char** argv) {
                 << "); nothing to write\n";
       return 2;
     }
-    if (!shot.save(QString::fromStdString(out), "PNG")) {
-      std::cerr << "qtk-shot: " << out << ": cannot write the file\n";
+    if (std::string error; !WritePngFile(shot, out, error)) {
+      std::cerr << "qtk-shot: " << out << ": " << error << "\n";
       return 1;
     }
   } catch (const ShotError& e) {

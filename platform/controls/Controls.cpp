@@ -78,11 +78,11 @@ void SetExceptionHandler(std::function<void(const std::exception&)> handler) {
 // ---- state of a windowed control's surface --------------------------------------------
 
 namespace {
-// The canvas the paint cycle fills the background with: the whole backing bitmap, origin
-// at the client's top-left corner.
+// The canvas the paint cycle fills the background with: the whole backing bitmap, drawn on
+// in client coordinates.
 class TSurfaceCanvas : public TCanvas {
  public:
-  void Attach(TBitmap* bitmap, const TRect& clip) { SetTarget(bitmap, TPoint{0, 0}, clip); }
+  void Attach(TBitmap* bitmap, TPoint origin, const TRect& clip) { SetTarget(bitmap, origin, clip); }
   void Detach() { ClearTarget(); }
 };
 
@@ -114,8 +114,13 @@ class TFlagScope {
 };
 }  // namespace
 
+// A top-level window is at most this many pixels a side (an 8K screen's width and more), and
+// so is its surface: a window set larger shows no more.
+constexpr int kMaxSurfaceSide = 8192;
+
 struct SurfaceState {
   TBitmap backing;
+  TRect area;  // the part of the client area the backing bitmap holds
   bool allocated = false;
   QRegion invalid;  // client coordinates
   TSurfaceCanvas background;
@@ -168,18 +173,18 @@ class TWidgetHook : public QObject {
         if (!mouse_) return;
         auto* e = static_cast<QMouseEvent*>(event);
         TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
-        const QPoint p = e->position().toPoint();
+        const TPoint p = ToTPoint(e->position());
         if (event->type() == QEvent::MouseMove) {
-          control_->MouseMove(shift, p.x(), p.y());
+          control_->MouseMove(shift, p.X, p.Y);
           return;
         }
         const auto button = MouseButtonOf(e->button());
         if (!button) return;
         if (event->type() == QEvent::MouseButtonRelease) {
-          control_->MouseUp(*button, shift, p.x(), p.y());
+          control_->MouseUp(*button, shift, p.X, p.Y);
         } else {
           if (event->type() == QEvent::MouseButtonDblClick) shift.Include(ssDouble);
-          control_->MouseDown(*button, shift, p.x(), p.y());
+          control_->MouseDown(*button, shift, p.X, p.Y);
         }
         return;
       }
@@ -260,8 +265,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (!Loading()) Resize();
 }
 
-void TControl::SetClientWidth(int v) { SetWidth(width_ - ClientWidth() + v); }
-void TControl::SetClientHeight(int v) { SetHeight(height_ - ClientHeight() + v); }
+void TControl::SetClientWidth(int v) { SetWidth(SatAdd(SatSub(width_, ClientWidth()), v)); }
+void TControl::SetClientHeight(int v) { SetHeight(SatAdd(SatSub(height_, ClientHeight()), v)); }
 
 void TControl::SetAlign(TAlign align) {
   if (align == align_) return;
@@ -392,9 +397,20 @@ void TControl::Loaded() {
 
 // ---- TControlCanvas ----------------------------------------------------------------
 
+namespace {
+TRect ShiftedBy(const TRect& r, std::int64_t dx, std::int64_t dy) {
+  return {ClampToInt(r.Left + dx), ClampToInt(r.Top + dy), ClampToInt(r.Right + dx), ClampToInt(r.Bottom + dy)};
+}
+// Where a graphic control's (0, 0) lies on its parent's backing bitmap.
+TPoint OriginOn(const TControl* control) {
+  const TPoint at = control->Parent() ? control->Parent()->SurfaceOrigin() : TPoint{};
+  return {SatSub(control->Left(), at.X), SatSub(control->Top(), at.Y)};
+}
+}  // namespace
+
 void TControlCanvas::BeginPaint(TBitmap* surface, const TRect& clip) {
   inPaintCycle_ = true;
-  SetTarget(surface, TPoint{control_->Left(), control_->Top()}, clip);
+  SetTarget(surface, OriginOn(control_), clip);
 }
 
 void TControlCanvas::EndPaint() {
@@ -416,8 +432,9 @@ void TControlCanvas::RequireTarget() {
   TWinControl* parent = control_->Parent();
   if (!parent) throw EInvalidOperation(Fmt(SParentRequired, {control_->Name()}));
   TBitmap* surface = parent->Surface();
-  const TRect clip = control_->BoundsRect().Intersected(Rect(0, 0, surface->Width(), surface->Height()));
-  SetTarget(surface, TPoint{control_->Left(), control_->Top()}, clip);
+  const TPoint at = parent->SurfaceOrigin();
+  const TRect clip = ShiftedBy(control_->BoundsRect(), -at.X, -at.Y);
+  SetTarget(surface, OriginOn(control_), clip.Intersected(Rect(0, 0, surface->Width(), surface->Height())));
 }
 
 void TControlCanvas::Changed(const TRect& area) {
@@ -487,7 +504,8 @@ void TWinControl::SetParent(TWinControl* parent) {
   DestroyHandle();
   TControl::SetParent(parent);
   if (parent) {
-    CreateHandle();
+    // While a form file is read the widget waits for Loaded, to be made once in its final style.
+    if (!IsLoading()) CreateHandle();
     parent->ApplyTabOrder();
   }
 }
@@ -538,6 +556,15 @@ void TWinControl::SetFocus() {
 }
 
 bool TWinControl::Focused() const { return widget_ && widget_->hasFocus(); }
+
+TWinControl* TWinControl::FindFirstTabStop() const {
+  for (TWinControl* w : tabList_) {
+    if (!w->Visible() || !w->Enabled() || !w->widget_) continue;
+    if (w->tabStop_ && (w->widget_->focusPolicy() & Qt::TabFocus)) return w;
+    if (TWinControl* inner = w->FindFirstTabStop()) return inner;
+  }
+  return nullptr;
+}
 
 void TWinControl::DoEnter() {
   if (!Loading()) OnEnter(this);
@@ -597,17 +624,22 @@ void TWinControl::DestroyHandle() {
   delete w;
 }
 
+QRect TWinControl::PlacedGeometry() const {
+  QRect g = WidgetGeometry(WidgetBounds());
+  if (!Parent()) g.setSize(g.size().boundedTo(QSize(kMaxSurfaceSide, kMaxSurfaceSide)));
+  return g;
+}
+
 void TWinControl::PlaceWidget() {
   if (!widget_) return;
-  const TRect r = WidgetBounds();
   TFlagScope<bool> placing(placing_, true);
-  widget_->setGeometry(r.Left, r.Top, std::max(0, static_cast<int>(r.Width())),
-                       std::max(0, static_cast<int>(r.Height())));
+  widget_->setGeometry(PlacedGeometry());
 }
 
 void TWinControl::WidgetMoved(const TRect& widgetRect) {
-  // Only a top-level window is moved or sized by anyone but the control itself.
-  if (placing_ || Parent()) return;
+  // Only a top-level window is moved or sized by anyone but the control itself; where the
+  // control placed it (within Qt's limits) is no change.
+  if (placing_ || Parent() || widgetRect == ToTRect(PlacedGeometry())) return;
   const TRect b = BoundsFromWidget(widgetRect);
   if (b == BoundsRect()) return;
   TFlagScope<bool> placing(placing_, true);
@@ -638,6 +670,10 @@ void TWinControl::VisibleChanged() {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  if (Parent() && !widget_) {
+    CreateHandle();
+    Parent()->ApplyTabOrder();
+  }
   AlignControls();
 }
 
@@ -663,19 +699,19 @@ void LayOut(const std::vector<TControl*>& controls, TRect client, const TControl
       switch (align) {
         case TAlign::alTop:
           r = Bounds(client.Left, client.Top, cw, h);
-          client.Top += h;
+          client.Top = SatAdd(client.Top, h);
           break;
         case TAlign::alBottom:
-          r = Bounds(client.Left, client.Bottom - h, cw, h);
-          client.Bottom -= h;
+          r = Bounds(client.Left, SatSub(client.Bottom, h), cw, h);
+          client.Bottom = SatSub(client.Bottom, h);
           break;
         case TAlign::alLeft:
           r = Bounds(client.Left, client.Top, w, ch);
-          client.Left += w;
+          client.Left = SatAdd(client.Left, w);
           break;
         case TAlign::alRight:
-          r = Bounds(client.Right - w, client.Top, w, ch);
-          client.Right -= w;
+          r = Bounds(SatSub(client.Right, w), client.Top, w, ch);
+          client.Right = SatSub(client.Right, w);
           break;
         default:
           r = Bounds(client.Left, client.Top, cw, ch);
@@ -705,14 +741,23 @@ void TWinControl::AlignControls() {
 
 // ---- paint cycle ---------------------------------------------------------------------
 
+TRect TWinControl::VisibleClientRect() const {
+  const TRect client = ClientRect();
+  if (!Parent()) return client.Intersected(Rect(0, 0, kMaxSurfaceSide, kMaxSurfaceSide));
+  return client.Intersected(ShiftedBy(Parent()->VisibleClientRect(), -std::int64_t{Left()}, -std::int64_t{Top()}));
+}
+
+TPoint TWinControl::SurfaceOrigin() const { return {surface_->area.Left, surface_->area.Top}; }
+
 TBitmap* TWinControl::Surface() {
   SurfaceState& s = *surface_;
-  const TRect client = ClientRect();
-  const int w = std::max(0, static_cast<int>(client.Width())), h = std::max(0, static_cast<int>(client.Height()));
-  if (!s.allocated || s.backing.Width() != w || s.backing.Height() != h) {
-    s.backing.SetSize(w, h);
+  TRect area = VisibleClientRect();
+  if (area.IsEmpty()) area = TRect{};
+  if (!s.allocated || s.area != area) {
+    s.backing.SetSize(static_cast<int>(area.Width()), static_cast<int>(area.Height()));
+    s.area = area;
     s.allocated = true;
-    s.invalid = QRegion(0, 0, w, h);
+    s.invalid = QRegion(ToQRect(area));
   }
   return &s.backing;
 }
@@ -739,7 +784,7 @@ void TWinControl::PresentRect(const TRect& r) {
 void TWinControl::RenderInvalid() {
   TBitmap* bitmap = Surface();
   SurfaceState& s = *surface_;
-  const QRegion region = s.invalid & QRect(0, 0, bitmap->Width(), bitmap->Height());
+  const QRegion region = s.invalid & ToQRect(Bounds(s.area.Left, s.area.Top, bitmap->Width(), bitmap->Height()));
   s.invalid = QRegion();
   for (const QRect& q : region) PaintArea(ToTRect(q));
 }
@@ -751,22 +796,41 @@ void TWinControl::PaintInvalid() {
 }
 
 void TWinControl::PaintArea(const TRect& area) {
-  TBitmap* bitmap = &surface_->backing;
-  TSurfaceCanvas& background = surface_->background;
-  background.Attach(bitmap, area);
-  try {
-    PaintBackground(&background, area);
-  } catch (...) {
-    background.Detach();
-    throw;
+  // The topmost opaque control over the area hides all beneath it: where it covers the
+  // area, painting starts with it; the rest of the area is painted on its own.
+  for (std::size_t i = controls_.size(); i-- > 0;) {
+    auto* g = dynamic_cast<TGraphicControl*>(controls_[i]);
+    if (!g || !g->Visible() || !g->PaintsOpaque()) continue;
+    const TRect covered = g->BoundsRect().Intersected(area);
+    if (covered.IsEmpty()) continue;
+    if (covered != area)
+      for (const QRect& q : QRegion(ToQRect(area)) - QRegion(ToQRect(covered))) PaintArea(ToTRect(q));
+    PaintLayers(covered, i, false);
+    return;
   }
-  background.Detach();
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
+  PaintLayers(area, 0, true);
+}
+
+void TWinControl::PaintLayers(const TRect& area, std::size_t first, bool background) {
+  TBitmap* bitmap = &surface_->backing;
+  const TPoint at = SurfaceOrigin();
+  if (background) {
+    TSurfaceCanvas& canvas = surface_->background;
+    canvas.Attach(bitmap, {-at.X, -at.Y}, ShiftedBy(area, -at.X, -at.Y));
+    try {
+      PaintBackground(&canvas, area);
+    } catch (...) {
+      canvas.Detach();
+      throw;
+    }
+    canvas.Detach();
+  }
+  for (std::size_t i = first; i < controls_.size(); ++i) {
     auto* g = dynamic_cast<TGraphicControl*>(controls_[i]);
     if (!g || !g->Visible()) continue;
     const TRect clip = g->BoundsRect().Intersected(area);
     if (clip.IsEmpty()) continue;
-    TPaintScope scope(g->canvas_.get(), bitmap, clip);
+    TPaintScope scope(g->canvas_.get(), bitmap, ShiftedBy(clip, -at.X, -at.Y));
     g->Paint();
   }
 }
@@ -790,7 +854,7 @@ TControl* TWinControl::ControlAtPos(TPoint p) const {
 namespace {
 TPoint LocalTo(const TControl* target, const TControl* surface, TPoint p) {
   if (target == surface) return p;
-  return TPoint{p.X - target->Left(), p.Y - target->Top()};
+  return TPoint{SatSub(p.X, target->Left()), SatSub(p.Y, target->Top())};
 }
 bool AnyButton(TShiftState shift) { return shift.Contains(ssLeft) || shift.Contains(ssRight) || shift.Contains(ssMiddle); }
 }  // namespace
@@ -868,11 +932,13 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event) {
     HandleException(e);
   }
   QImage image = control_->Surface()->AsImage();
+  const TPoint at = control_->SurfaceOrigin();
+  const QPoint offset(ToQtCoord(at.X), ToQtCoord(at.Y));
   QPainter painter(this);
   for (const QRect& r : event->region()) {
-    const QRect inside = r & image.rect();
+    const QRect inside = r & image.rect().translated(offset);
     if (inside != r) painter.fillRect(r, Qt::black);
-    if (!inside.isEmpty()) painter.drawImage(inside, image, inside);
+    if (!inside.isEmpty()) painter.drawImage(inside, image, inside.translated(-offset));
   }
 }
 
@@ -892,9 +958,9 @@ void TSurfaceWidget::Press(QMouseEvent* event, bool doubleClick) {
   if (!button) return;
   TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
   if (doubleClick) shift.Include(ssDouble);
-  const QPoint p = event->position().toPoint();
+  const TPoint p = ToTPoint(event->position());
   try {
-    control_->SurfaceMouseDown(*button, shift, TPoint{p.x(), p.y()});
+    control_->SurfaceMouseDown(*button, shift, p);
   } catch (const std::exception& e) {
     HandleException(e);
   }
@@ -905,9 +971,9 @@ void TSurfaceWidget::mouseDoubleClickEvent(QMouseEvent* event) { Press(event, tr
 
 void TSurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
   if (!control_) return;
-  const QPoint p = event->position().toPoint();
+  const TPoint p = ToTPoint(event->position());
   try {
-    control_->SurfaceMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), TPoint{p.x(), p.y()});
+    control_->SurfaceMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), p);
   } catch (const std::exception& e) {
     HandleException(e);
   }
@@ -917,9 +983,9 @@ void TSurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (!control_) return;
   const auto button = MouseButtonOf(event->button());
   if (!button) return;
-  const QPoint p = event->position().toPoint();
+  const TPoint p = ToTPoint(event->position());
   try {
-    control_->SurfaceMouseUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), TPoint{p.x(), p.y()});
+    control_->SurfaceMouseUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), p);
   } catch (const std::exception& e) {
     HandleException(e);
   }

@@ -22,6 +22,7 @@
 #include "TypInfo.h"
 #include "Types.h"
 
+class QRect;
 class QWidget;
 
 namespace qtk {
@@ -137,6 +138,12 @@ class TControl : public TComponent {
   virtual bool IsWindowed() const { return false; }
   // While this control or its owner is being read from a form file: no events are raised.
   bool Loading() const;
+  // Scales by m / d what the control keeps in its own client coordinates; a form's scaling
+  // calls it after the control's bounds. Nothing by default.
+  virtual void ScaleContent(int m, int d) {
+    (void)m;
+    (void)d;
+  }
   // After reading: takes the parent's colour and font where they are inherited.
   void Loaded() override;
 
@@ -213,6 +220,9 @@ class TGraphicControl : public TControl {
   TCanvas* Canvas() const { return canvas_.get(); }
   // Draws the control; the paint cycle calls it with the canvas prepared.
   virtual void Paint() {}
+  // True when Paint sets every pixel of the control's rectangle whatever lies beneath; the
+  // paint cycle then paints nothing beneath it there.
+  virtual bool PaintsOpaque() const { return false; }
 
  protected:
   TControlCanvas* ControlCanvas() const { return canvas_.get(); }
@@ -241,6 +251,9 @@ class TWinControl : public TControl {
   void SetTabStop(bool on);
   void SetFocus();
   bool Focused() const;
+  // The first control that Tab reaches among the children, in TabOrder and descending into
+  // containers: a visible, enabled tab stop whose widget takes the focus. Null when none.
+  TWinControl* FindFirstTabStop() const;
   TNotifyEvent OnEnter, OnExit;
 
   bool IsWindowed() const override { return true; }
@@ -248,8 +261,12 @@ class TWinControl : public TControl {
   QWidget* Widget() const { return widget_; }
   bool HandleAllocated() const { return widget_ != nullptr; }
 
-  // The backing bitmap of the client area that graphic children paint on.
+  // The backing bitmap that graphic children paint on. It holds only the part of the client
+  // area that can show (inside every enclosing client area), so a control far larger than
+  // its form costs no more than the form; SurfaceOrigin is where its pixel (0, 0) lies in
+  // client coordinates.
   TBitmap* Surface();
+  TPoint SurfaceOrigin() const;
   // Adds `r` (client coordinates) to the invalid region and asks Qt for a paint.
   void InvalidateRect(const TRect& r);
   // Asks Qt to show `r` of the backing bitmap as it is now (after painting "now").
@@ -298,13 +315,17 @@ class TWinControl : public TControl {
   void InsertControl(TControl* c);
   void RemoveControl(TControl* c);
   void PlaceWidget();
+  QRect PlacedGeometry() const;
   void WidgetMoved(const TRect& widgetRect);
   void BoundsUpdated();
   void RenderInvalid();
   bool Holds(const TControl* c) const;
   void ApplyTabOrder();
   void ResizeSurface();
+  TRect VisibleClientRect() const;
   void PaintArea(const TRect& area);
+  // The graphic controls from index `first` on over `area`, after the background if asked.
+  void PaintLayers(const TRect& area, std::size_t first, bool background);
   TRect AlignedBounds(const TControl* subject, const TRect& requested) const;
   // Mouse input that reached the surface widget, in client coordinates.
   void SurfaceMouseDown(TMouseButton button, TShiftState shift, TPoint p);

@@ -9,6 +9,8 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -110,7 +112,47 @@ struct TFontForm {
   }
 };
 
+// Rows of the font dialog's colour list, drawn by the program's colour-row painter.
+class TColorRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    TBitmap row(option.rect.width(), option.rect.height());
+    TFontDialog::ColorRowPainter()(row, static_cast<TColor>(index.data(Qt::UserRole).toUInt()),
+                                   ToStdString(index.data(Qt::DisplayRole).toString()));
+    painter->drawImage(option.rect.topLeft(), row.AsImage());
+    if (option.state & QStyle::State_Selected) {  // the current row, as the platform marks it
+      painter->setPen(QPen(option.palette.highlight().color(), 1, Qt::DotLine));
+      painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
+  }
+};
+
+// The swatch of `color` for the closed list: a nameless row of the painter.
+QIcon ColorSwatch(TColor color, QSize size) {
+  TBitmap swatch(size.width(), size.height());
+  TFontDialog::ColorRowPainter()(swatch, color, {});
+  return QIcon(QPixmap::fromImage(swatch.ToImage()));
+}
+
 }  // namespace
+
+TFontDialog::TColorRowPainter& TFontDialog::ColorRowPainter() {
+  static TColorRowPainter painter;
+  return painter;
+}
+
+QStringList FontFamilies(const QStringList& entries) {
+  // Qt names a family that several foundries provide once per foundry, as "Family [Foundry]";
+  // a font is chosen by family alone.
+  QStringList families;
+  for (const QString& entry : entries) {
+    const qsizetype bracket = entry.indexOf(QLatin1String(" ["));
+    const QString family = bracket > 0 && entry.endsWith(QLatin1Char(']')) ? entry.left(bracket) : entry;
+    if (!families.contains(family)) families << family;
+  }
+  return families;
+}
 
 bool TFontDialog::Execute() {
   QDialog dialog(QApplication::activeWindow());
@@ -120,7 +162,7 @@ bool TFontDialog::Execute() {
 
   f.family = new QComboBox(&dialog);
   f.family->setObjectName("family");
-  QStringList families = QFontDatabase::families();
+  QStringList families = FontFamilies(QFontDatabase::families());
   const QString current = ToQString(font_->Name());
   if (!families.contains(current)) families.prepend(current);  // a stored face that is not installed stays selectable
   f.family->addItems(families);
@@ -153,8 +195,14 @@ bool TFontDialog::Execute() {
   f.strikeout->setChecked(font_->Style().Contains(fsStrikeOut));
   f.color = new QComboBox(&dialog);
   f.color->setObjectName("color");
+  const bool swatches = static_cast<bool>(ColorRowPainter());
+  if (swatches) {
+    f.color->setItemDelegate(new TColorRowDelegate(f.color));
+    f.color->setIconSize(QSize(36, 16));
+  }
   auto addColor = [&](TColor value, std::string_view name) {
     f.color->addItem(ToQString(name), QVariant::fromValue(static_cast<uint>(value)));
+    if (swatches) f.color->setItemIcon(f.color->count() - 1, ColorSwatch(value, f.color->iconSize()));
   };
   const auto standard = StandardColors();
   for (std::size_t i = 0; i < 16 && i < standard.size(); ++i) addColor(standard[i].Value, standard[i].Name);

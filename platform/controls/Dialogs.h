@@ -5,9 +5,12 @@
 #include <memory>
 
 #include "Classes.h"
+#include "Bitmap.h"
 #include "Colors.h"
 #include "Font.h"
 #include "TypInfo.h"
+
+#include <QStringList>
 
 class QDialog;
 
@@ -77,12 +80,22 @@ class TFontDialog : public TCommonDialog {
 
   bool Execute() override;
 
+  // Draws the colour list's row for `color` named `name` into `bitmap` (the row's size);
+  // with no painter set the list shows the names alone. Also draws each colour's swatch on
+  // the closed list, into a bitmap as high as a row and without a name.
+  using TColorRowPainter = std::function<void(TBitmap& bitmap, TColor color, std::string_view name)>;
+  static TColorRowPainter& ColorRowPainter();
+
  private:
   std::unique_ptr<TFont> font_;
   TFontDialogDevice device_ = TFontDialogDevice::fdScreen;
   int minFontSize_ = 0, maxFontSize_ = 0;
   TFontDialogOptions options_{TFontDialogOption::fdEffects};
 };
+
+// The font families of the font database's `entries` ("Family" or "Family [Foundry]"), each
+// once, in their order: what the font dialog offers.
+QStringList FontFamilies(const QStringList& entries);
 
 // Qt's colour dialog, preset with Color; confirming stores the chosen RGB colour.
 class TColorDialog : public TCommonDialog {

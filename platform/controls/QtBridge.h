@@ -2,9 +2,14 @@
 // Conversions between the platform's values and Qt's, shared by the controls' widgets.
 
 #include <QColor>
+#include <QPointF>
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +21,34 @@
 
 namespace qtk {
 
-inline QRect ToQRect(const TRect& r) {
-  return QRect(r.Left, r.Top, static_cast<int>(r.Width()), static_cast<int>(r.Height()));
+// Qt keeps a rectangle's inclusive corners and computes its size in 32 bits, so what is
+// handed to Qt lies within +-2^30; nothing beyond a widget's largest size can show anyway.
+inline constexpr int kQtCoordLimit = 1 << 30;
+inline int ToQtCoord(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, -kQtCoordLimit, kQtCoordLimit));
 }
-inline TRect ToTRect(const QRect& r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
+inline QRect ToQRect(const TRect& r) {
+  if (r.IsEmpty()) return QRect();
+  return QRect(QPoint(ToQtCoord(r.Left), ToQtCoord(r.Top)),
+               QPoint(ToQtCoord(std::int64_t{r.Right} - 1), ToQtCoord(std::int64_t{r.Bottom} - 1)));
+}
+inline TRect ToTRect(const QRect& r) {
+  return Rect(r.left(), r.top(), SatAdd(r.right(), 1), SatAdd(r.bottom(), 1));
+}
+// A widget's geometry for `r`: the top-left corner as far as Qt takes it, the size at most
+// the largest a widget can have.
+inline QRect WidgetGeometry(const TRect& r) {
+  auto extent = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, QWIDGETSIZE_MAX)); };
+  return QRect(ToQtCoord(r.Left), ToQtCoord(r.Top), extent(r.Width()), extent(r.Height()));
+}
+// A pointer position in whole pixels; one that Qt reports far outside stops at the edge.
+inline TPoint ToTPoint(const QPointF& p) {
+  auto coord = [](double v) {
+    return static_cast<int>(std::clamp(std::floor(v), double{std::numeric_limits<int>::min()},
+                                       double{std::numeric_limits<int>::max()}));
+  };
+  return {coord(p.x()), coord(p.y())};
+}
 
 inline QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

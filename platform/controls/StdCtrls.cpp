@@ -109,20 +109,20 @@ void DrawText(TCanvas* canvas, std::string_view text, TRect& rect, std::uint32_t
   if (flags & DT_CALCRECT) {
     int width = 0;
     for (const std::string& line : lines) width = std::max(width, canvas->TextWidth(line));
-    rect.Right = rect.Left + width;
-    rect.Bottom = rect.Top + lineHeight * static_cast<int>(lines.size());
+    rect.Right = SatAdd(rect.Left, width);
+    rect.Bottom = ClampToInt(rect.Top + std::int64_t{lineHeight} * static_cast<std::int64_t>(lines.size()));
     return;
   }
   int y = rect.Top;
-  if (single && (flags & DT_VCENTER)) y = rect.Top + static_cast<int>((rect.Height() - lineHeight) / 2);
-  if (single && (flags & DT_BOTTOM)) y = rect.Bottom - lineHeight;
+  if (single && (flags & DT_VCENTER)) y = ClampToInt(rect.Top + (rect.Height() - lineHeight) / 2);
+  if (single && (flags & DT_BOTTOM)) y = SatSub(rect.Bottom, lineHeight);
   TBrush* brush = canvas->Brush();
   const TBrushStyle brushStyle = brush->Style();
   for (const std::string& line : lines) {
     const int w = canvas->TextWidth(line);
     int x = rect.Left;
-    if (flags & DT_CENTER) x = rect.Left + static_cast<int>((rect.Width() - w) / 2);
-    if (flags & DT_RIGHT) x = static_cast<int>(rect.Right) - w;
+    if (flags & DT_CENTER) x = ClampToInt(rect.Left + (rect.Width() - w) / 2);
+    if (flags & DT_RIGHT) x = SatSub(rect.Right, w);
     if (flags & DT_NOCLIP) {
       canvas->TextOut(x, y, line);
     } else {
@@ -132,7 +132,7 @@ void DrawText(TCanvas* canvas, std::string_view text, TRect& rect, std::uint32_t
       canvas->TextRect(rect, x, y, line);
       brush->SetStyle(brushStyle);
     }
-    y += lineHeight;
+    y = SatAdd(y, lineHeight);
   }
 }
 
@@ -296,10 +296,10 @@ void TCustomLabel::Paint() {
   if (layout_ != TTextLayout::tlTop) {
     TRect calc = rect;
     DoDrawText(calc, flags | DT_CALCRECT);
-    const int spare = Height() - calc.Bottom;
+    const int spare = SatSub(Height(), calc.Bottom);
     const int dy = layout_ == TTextLayout::tlBottom ? spare : spare / 2;
-    rect.Top += dy;
-    rect.Bottom += dy;
+    rect.Top = SatAdd(rect.Top, dy);
+    rect.Bottom = SatAdd(rect.Bottom, dy);
   }
   DoDrawText(rect, flags);
 }
@@ -311,10 +311,10 @@ void TCustomLabel::DoDrawText(TRect& rect, std::uint32_t flags) {
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(Font());
   if (!Enabled()) {
-    rect = Rect(rect.Left + 1, rect.Top + 1, rect.Right + 1, rect.Bottom + 1);
+    rect = Rect(SatAdd(rect.Left, 1), SatAdd(rect.Top, 1), SatAdd(rect.Right, 1), SatAdd(rect.Bottom, 1));
     canvas->Font()->SetColor(clBtnHighlight);
     DrawText(canvas, text, rect, flags);
-    rect = Rect(rect.Left - 1, rect.Top - 1, rect.Right - 1, rect.Bottom - 1);
+    rect = Rect(SatSub(rect.Left, 1), SatSub(rect.Top, 1), SatSub(rect.Right, 1), SatSub(rect.Bottom, 1));
     canvas->Font()->SetColor(clBtnShadow);
   }
   DrawText(canvas, text, rect, flags);
@@ -333,7 +333,7 @@ void TCustomLabel::AdjustBounds() {
   }
   canvas->EndMeasure();
   int left = Left();
-  if (alignment_ == TAlignment::taRightJustify) left += Width() - rect.Right;
+  if (alignment_ == TAlignment::taRightJustify) left = ClampToInt(std::int64_t{left} + Width() - rect.Right);
   SetBounds(left, Top(), rect.Right, rect.Bottom);
 }
 
@@ -408,7 +408,9 @@ TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 121, 16);
 }
 
-int TScrollBar::MaxPosition() const { return pageSize_ > 0 ? std::max(min_, max_ - pageSize_ + 1) : max_; }
+int TScrollBar::MaxPosition() const {
+  return pageSize_ > 0 ? std::max(min_, ClampToInt(std::int64_t{max_} - pageSize_ + 1)) : max_;
+}
 
 void TScrollBar::SetParams(int position, int min, int max) {
   if (max < min && !Loading()) throw EInvalidOperation("Scroll bar property out of range");
@@ -462,9 +464,39 @@ void TScrollBar::UserMoved(int position) {
   Change();
 }
 
+namespace {
+// Arrow keys step towards the arrow: left and up to smaller positions, right and down to
+// larger ones (Qt's own scroll bar turns the horizontal arrows round).
+class TScrollBarWidget : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+      switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+          triggerAction(SliderSingleStepSub);
+          return;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+          triggerAction(SliderSingleStepAdd);
+          return;
+        default:
+          break;
+      }
+    }
+    QScrollBar::keyPressEvent(event);
+  }
+};
+}  // namespace
+
 QWidget* TScrollBar::CreateWidget(QWidget* parentWidget) {
-  auto* bar = new QScrollBar(parentWidget);
+  auto* bar = new TScrollBarWidget(parentWidget);
   bar->setTracking(true);
+  // Qt's scroll bars take no focus; the platform's are tab stops that a click focuses too.
+  bar->setFocusPolicy(Qt::StrongFocus);
   QObject::connect(bar, &QScrollBar::valueChanged, bar, [this](int v) { Guarded([&] { UserMoved(v); }); });
   return bar;
 }

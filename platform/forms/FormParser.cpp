@@ -75,6 +75,8 @@ struct TToken {
 
 class TParser {
  public:
+  static constexpr int kMaxNesting = 100;
+
   TParser(std::string_view text, std::string_view source, std::string context = {})
       : text_(text), source_(source), context_(std::move(context)) {
     Next();
@@ -228,7 +230,9 @@ class TParser {
   }
 
   // After the keyword `object`: "Name: TClass", properties and nested objects, then `end`.
-  TFormObject ParseObject() {
+  TFormObject ParseObject(int depth = 1) {
+    // Deeper nesting than any form needs would only run the stack out.
+    if (depth > kMaxNesting) Fail(Fmt("objects nested deeper than %d levels", {std::to_string(kMaxNesting)}));
     TFormObject obj;
     obj.Line = tok_.Line;
     Next();
@@ -243,7 +247,7 @@ class TParser {
         return obj;
       }
       if (tok_.IsKeyword("object")) {
-        obj.Children.push_back(ParseObject());
+        obj.Children.push_back(ParseObject(depth + 1));
       } else if (tok_.Kind == TToken::TKind::Ident) {
         obj.Properties.push_back(ParseProperty(obj.Name));
       } else if (tok_.Kind == TToken::TKind::End) {

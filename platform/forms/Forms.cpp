@@ -5,10 +5,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <optional>
 
 #include "Canvas.h"
 #include "FormReader.h"
@@ -94,14 +98,14 @@ TPoint TForm::FrameSize() const {
 
 TRect TForm::ClientRect() const {
   const TPoint frame = FrameSize();
-  return Rect(0, 0, std::max(0, Width() - frame.X), std::max(0, Height() - frame.Y));
+  return Rect(0, 0, std::max(0, SatSub(Width(), frame.X)), std::max(0, SatSub(Height(), frame.Y)));
 }
 
 TRect TForm::WidgetBounds() const {
   const int border = borderStyle_ == TFormBorderStyle::bsNone ? 0 : kFrameWidth;
   const int caption = borderStyle_ == TFormBorderStyle::bsNone ? 0 : kCaptionHeight;
   const TRect client = ClientRect();
-  return Bounds(Left() + border, Top() + border + caption, client.Right, client.Bottom);
+  return Bounds(SatAdd(Left(), border), SatAdd(Top(), border + caption), client.Right, client.Bottom);
 }
 
 TRect TForm::BoundsFromWidget(const TRect& widgetRect) const {
@@ -160,16 +164,20 @@ void TForm::VisibleChanged() {
 void TForm::Show() {
   if (position_ == TPosition::poScreenCenter || position_ == TPosition::poDesktopCenter ||
       (position_ == TPosition::poMainFormCenter && !Application->MainForm())) {
-    SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
+    SetBounds(ClampToInt((std::int64_t{Screen->Width()} - Width()) / 2),
+              ClampToInt((std::int64_t{Screen->Height()} - Height()) / 2), Width(), Height());
   } else if (position_ == TPosition::poMainFormCenter && Application->MainForm() != this) {
     const TForm* main = Application->MainForm();
-    SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2, Width(),
-              Height());
+    SetBounds(ClampToInt(main->Left() + (std::int64_t{main->Width()} - Width()) / 2),
+              ClampToInt(main->Top() + (std::int64_t{main->Height()} - Height()) / 2), Width(), Height());
   }
   SetVisible(true);
   if (Widget()) {
     Widget()->raise();
     Widget()->activateWindow();
+    // A window opens with the keyboard on the first control in tab order.
+    if (!Widget()->focusWidget())
+      if (TWinControl* first = FindFirstTabStop()) first->SetFocus();
   }
 }
 
@@ -200,44 +208,83 @@ int FontTextHeight(const TFont& font) {
   return canvas.TextHeight("0");
 }
 
-void TForm::ScaleChildren(TWinControl* parent, int m, int d) {
+namespace {
+// Text whose width stands for the width of a font's text in general.
+constexpr std::string_view kWidthSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+struct TTextExtent {
+  int Width, Height;
+};
+TTextExtent ExtentOf(const TFont& font) {
+  TCanvas canvas;
+  canvas.Font()->Assign(&font);
+  return {canvas.TextWidth(kWidthSample), canvas.TextHeight("0")};
+}
+}  // namespace
+
+int FittedFontHeight(const TFont& font, int m, int d) {
+  const int height = font.Height();
+  if (m == d || d <= 0 || height == 0) return height;
+  const TTextExtent designed = ExtentOf(font);
+  TFont probe;
+  probe.Assign(&font);
+  int fitted = MulDiv(height, m, d);
+  // Hinting widens small sizes unevenly: step down until the text grows no more than the layout.
+  for (;;) {
+    probe.SetHeight(fitted);
+    const TTextExtent e = ExtentOf(probe);
+    const bool fits = std::int64_t{e.Width} * d <= std::int64_t{designed.Width} * m &&
+                      std::int64_t{e.Height} * d <= std::int64_t{designed.Height} * m;
+    if (fits || std::abs(fitted) <= 1) return fitted;
+    fitted += fitted < 0 ? 1 : -1;
+  }
+}
+
+void TForm::ScaleChildren(TWinControl* parent, int m, int d, const std::function<int(const TFont&)>& fontHeight) {
   for (int i = 0; i < parent->ControlCount(); ++i) {
     TControl* c = parent->Controls(i);
     // Scaling the edges keeps controls that touch touching.
-    const int left = MulDiv(c->Left(), m, d);
-    const int top = MulDiv(c->Top(), m, d);
-    c->SetBounds(left, top, MulDiv(c->Left() + c->Width(), m, d) - left, MulDiv(c->Top() + c->Height(), m, d) - top);
-    if (!c->ParentFont()) c->Font()->SetHeight(MulDiv(c->Font()->Height(), m, d));
-    if (auto* w = dynamic_cast<TWinControl*>(c)) ScaleChildren(w, m, d);
+    const TRect b = c->BoundsRect();
+    const int left = MulDivClamped(b.Left, m, d);
+    const int top = MulDivClamped(b.Top, m, d);
+    c->SetBounds(left, top, SatSub(MulDivClamped(b.Right, m, d), left), SatSub(MulDivClamped(b.Bottom, m, d), top));
+    c->ScaleContent(m, d);
+    if (!c->ParentFont()) c->Font()->SetHeight(fontHeight(*c->Font()));
+    // A list's rows hold a line of the control's font.
+    if (auto* combo = dynamic_cast<TCustomComboBox*>(c)) combo->SetItemHeight(MulDivClamped(combo->ItemHeight(), m, d));
+    if (auto* w = dynamic_cast<TWinControl*>(c)) ScaleChildren(w, m, d, fontHeight);
   }
 }
 
 void TForm::ScaleBy(int m, int d) {
   if (m == d || d == 0) return;
-  ScaleChildren(this, m, d);
+  ScaleChildren(this, m, d, [m, d](const TFont& f) { return MulDiv(f.Height(), m, d); });
   const TPoint frame = FrameSize();
-  SetBounds(Left(), Top(), MulDiv(ClientWidth(), m, d) + frame.X, MulDiv(ClientHeight(), m, d) + frame.Y);
+  SetBounds(Left(), Top(), SatAdd(MulDivClamped(ClientWidth(), m, d), frame.X),
+            SatAdd(MulDivClamped(ClientHeight(), m, d), frame.Y));
   Font()->SetHeight(MulDiv(Font()->Height(), m, d));
 }
 
-// The font engine here is not the one that measured the stored text height, so the
-// comparison uses our own measurement of the unscaled font: at the design resolution
-// nothing moves, elsewhere everything follows the font.
+// Positions and sizes follow the ratio of the resolutions, so the layout keeps its
+// proportions; each font takes the largest height whose text grows no more than that, so
+// every text keeps the room it was designed with. Below the design resolution nothing
+// shrinks: fixed-size bitmaps (glyphs of 16 pixels in 17-pixel controls) and the design's
+// text would no longer fit.
 void TForm::ScaleToScreen() {
   const int screenPpi = Screen->PixelsPerInch();
   if (pixelsPerInch_ <= 0 || pixelsPerInch_ == screenPpi) return;
-  const int oldHeight = FontTextHeight(*Font());
-  Font()->SetPixelsPerInch(screenPpi);
-  Font()->SetHeight(MulDiv(Font()->Height(), screenPpi, pixelsPerInch_));
-  const int newHeight = FontTextHeight(*Font());
-  if (newHeight != oldHeight && oldHeight > 0) {
-    ScaleChildren(this, newHeight, oldHeight);
+  const int m = std::max(screenPpi, pixelsPerInch_), d = pixelsPerInch_;
+  const auto fitted = [m, d](const TFont& f) { return FittedFontHeight(f, m, d); };
+  if (m != d) {
+    ScaleChildren(this, m, d, fitted);
     const TPoint frame = FrameSize();
-    SetBounds(Left(), Top(), MulDiv(ClientWidth(), newHeight, oldHeight) + frame.X,
-              MulDiv(ClientHeight(), newHeight, oldHeight) + frame.Y);
+    SetBounds(Left(), Top(), SatAdd(MulDivClamped(ClientWidth(), m, d), frame.X),
+              SatAdd(MulDivClamped(ClientHeight(), m, d), frame.Y));
   }
+  Font()->SetPixelsPerInch(screenPpi);
+  Font()->SetHeight(fitted(*Font()));
   pixelsPerInch_ = screenPpi;
-  textHeight_ = newHeight;
+  textHeight_ = FontTextHeight(*Font());
 }
 
 // ---- TApplication ------------------------------------------------------------------
@@ -315,14 +362,54 @@ void ReadDesktopPalette() {
 
 void TApplication::Initialize() { Initialize(argc_, gArgv); }
 
+namespace {
+// The window icon, decoded only when a platform first asks for its pixels: a headless
+// window never does, and decoding costs more than the rest of a small window's start.
+class TDeferredIcon final : public QIconEngine {
+ public:
+  explicit TDeferredIcon(QString path) : path_(std::move(path)) {}
+  QIconEngine* clone() const override { return new TDeferredIcon(path_); }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return Icon().pixmap(size, scale, mode, state);
+  }
+  bool isNull() override { return false; }
+  QString key() const override { return QStringLiteral("TDeferredIcon"); }
+
+ private:
+  const QIcon& Icon() {
+    if (!icon_) icon_ = QIcon(path_);
+    return *icon_;
+  }
+  QString path_;
+  std::optional<QIcon> icon_;
+};
+}  // namespace
+
 void TApplication::Initialize(int& argc, char** argv) {
-  if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
+  if (!QApplication::instance()) {
+    // Forms scale themselves by the screen's pixels per inch; Qt scaling the pixels again
+    // would blur the controls' surfaces. A user's own setting wins.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    app_ = std::make_unique<QApplication>(argc, argv);
+  }
   // The main form alone decides when the program ends.
   QApplication::setQuitOnLastWindowClosed(false);
   SetFontPixelsPerInch(Screen->PixelsPerInch());
   ReadDesktopPalette();
   RegisterFormClasses();
-  if (QFile::exists(":/res/MAINICON")) QApplication::setWindowIcon(QIcon(":/res/MAINICON"));
+  if (QFile::exists(":/res/MAINICON")) QApplication::setWindowIcon(QIcon(new TDeferredIcon(":/res/MAINICON")));
 }
 
 TForm* TApplication::CreateForm(const TClassInfo& cls, TForm** reference) {

@@ -58,7 +58,8 @@ class TForm : public TWinControl {
   // the fonts that are not taken from a parent by m / d.
   void ScaleBy(int m, int d);
   // Called by the form reader once the stored properties are in place: adapts a form
-  // designed at another resolution to the screen's.
+  // designed at another resolution to the screen's. Geometry follows the ratio of the
+  // resolutions (never below 1), fonts the fitted heights of FittedFontHeight.
   void ScaleToScreen();
 
   TNotifyEvent OnCreate, OnDestroy, OnShow, OnHide, OnClose;
@@ -77,7 +78,7 @@ class TForm : public TWinControl {
   TPoint FrameSize() const;  // total frame width and height around the client area
   void WidgetClosed();
   void ApplyWindowState();
-  void ScaleChildren(TWinControl* parent, int m, int d);
+  void ScaleChildren(TWinControl* parent, int m, int d, const std::function<int(const TFont&)>& fontHeight);
 
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   TPosition position_ = TPosition::poDesigned;
@@ -161,5 +162,8 @@ void RegisterFormClasses();
 
 // The text height (cell height of "0") of `font` as the platform's font engine measures it.
 int FontTextHeight(const TFont& font);
+// The height of `font` scaled by m / d, made smaller where the font engine would make its
+// text wider or taller than m / d times the unscaled text: the largest such height.
+int FittedFontHeight(const TFont& font, int m, int d);
 
 }  // namespace qtk

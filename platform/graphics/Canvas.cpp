@@ -10,11 +10,6 @@ namespace qtk {
 
 namespace {
 
-int ClampToInt(std::int64_t v) {
-  return static_cast<int>(
-      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 TRect Shifted(const TRect& r, std::int64_t dx, std::int64_t dy) {
   return {ClampToInt(r.Left + dx), ClampToInt(r.Top + dy), ClampToInt(r.Right + dx), ClampToInt(r.Bottom + dy)};
 }
@@ -150,6 +145,16 @@ TRect TCanvas::ClipRect() {
   RequireTarget();
   if (!target_ || clip_.IsEmpty()) return {};
   return Shifted(clip_, -std::int64_t{origin_.X}, -std::int64_t{origin_.Y});
+}
+
+bool TCanvas::WritePixels(const TRect& area, const std::function<void(const TSurface&)>& write) {
+  TSurface s;
+  if (copyMode_ != TCopyMode::cmSrcCopy || !BeginDraw(s)) return false;
+  s.Clip = s.Clip.Intersected(area);
+  if (s.Clip.IsEmpty()) return false;
+  write(s);
+  EndDraw(s.Clip);
+  return true;
 }
 
 void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }

@@ -4,6 +4,7 @@
 // coordinates. Lines leave out their end pixel; filled shapes exclude right and bottom.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -119,6 +120,11 @@ class TCanvas : public TPersistent {
 
   // The clip rectangle in canvas coordinates.
   TRect ClipRect();
+  // Hands the target's pixels to `write` as a surface in canvas coordinates, clipped to
+  // the clip rectangle and `area`, for drawing that sets every pixel there as a copy with
+  // cmSrcCopy would; `area` is then reported drawn. False, calling nothing, when there is
+  // nothing to draw on or the copy mode is another.
+  bool WritePixels(const TRect& area, const std::function<void(const TSurface&)>& write);
   bool HasTarget() const { return target_ != nullptr; }
 
  protected:

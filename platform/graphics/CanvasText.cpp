@@ -144,7 +144,8 @@ TRect DrawText(const TCanvas& canvas, const TTextLayout& layout, int x, int y, c
   if (area.IsEmpty()) return {};
 
   QPainter painter(&ImageOf(*TCanvasAccess::Target(canvas)));
-  const bool smooth = layout.Font.styleStrategy() & QFont::PreferAntialias;
+  // Without NoAntialias the font engine smooths as the font or the desktop asks.
+  const bool smooth = !(layout.Font.styleStrategy() & QFont::NoAntialias);
   painter.setRenderHint(QPainter::Antialiasing, smooth);
   painter.setRenderHint(QPainter::TextAntialiasing, smooth);
   painter.setClipRect(ToQRect(clip));

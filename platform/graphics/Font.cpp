@@ -289,6 +289,15 @@ int PixelsForCell(const QFont& font, int cell) {
   return best;
 }
 
+// Anti-aliased and ClearType qualities smooth the glyphs and the non-anti-aliased one
+// draws them in the font colour alone; the default, draft and proof qualities follow the
+// desktop's font settings, as the Qt widgets beside them do.
+QFont::StyleStrategy StrategyOf(std::uint8_t quality) {
+  if (quality == ANTIALIASED_QUALITY || quality >= 5) return QFont::PreferAntialias;
+  if (quality == NONANTIALIASED_QUALITY) return QFont::NoAntialias;
+  return QFont::PreferDefault;
+}
+
 }  // namespace
 
 QFont QFontFromLogFont(const LOGFONTA& record) {
@@ -300,10 +309,7 @@ QFont QFontFromLogFont(const LOGFONTA& record) {
   font.setItalic(record.lfItalic != 0);
   font.setUnderline(record.lfUnderline != 0);
   font.setStrikeOut(record.lfStrikeOut != 0);
-  // Anti-aliased and ClearType qualities smooth the glyphs; every other quality draws
-  // them in the font colour alone.
-  const bool smooth = record.lfQuality == ANTIALIASED_QUALITY || record.lfQuality >= 5;
-  font.setStyleStrategy(smooth ? QFont::PreferAntialias : QFont::NoAntialias);
+  font.setStyleStrategy(StrategyOf(record.lfQuality));
   constexpr int kDefaultPixels = 13;
   // Bounds the glyph images the font engine renders; no screen text is taller.
   constexpr int kMaxPixels = 4096;

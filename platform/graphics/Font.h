@@ -46,7 +46,7 @@ struct LOGFONTA {
   std::uint8_t lfCharSet;
   std::uint8_t lfOutPrecision;
   std::uint8_t lfClipPrecision;
-  std::uint8_t lfQuality;  // DEFAULT_QUALITY and NONANTIALIASED_QUALITY draw aliased glyphs
+  std::uint8_t lfQuality;  // NONANTIALIASED_QUALITY: aliased glyphs; DEFAULT_QUALITY: the desktop's choice
   std::uint8_t lfPitchAndFamily;
   char lfFaceName[32];
 };
@@ -127,7 +127,8 @@ class TFont : public TPersistent {
 };
 
 // The Qt font that draws `record`: substituted face, pixel height, weight, style and
-// anti-aliasing by quality. Rotation is applied by the drawing code.
+// anti-aliasing by quality (smooth, aliased, or as the desktop's font settings say).
+// Rotation is applied by the drawing code.
 QFont QFontFromLogFont(const LOGFONTA& record);
 
 }  // namespace qtk

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "Types.h"
+
 namespace qtk {
 
 int MulDiv(int a, int b, int c) {
@@ -15,6 +17,16 @@ int MulDiv(int a, int b, int c) {
   constexpr std::uint64_t kMaxPositive = std::numeric_limits<int>::max();
   if (!negative) return q > kMaxPositive ? -1 : static_cast<int>(q);
   return q > kMaxPositive + 1 ? -1 : static_cast<int>(-static_cast<std::int64_t>(q));
+}
+
+int MulDivClamped(int a, int b, int c) {
+  if (c == 0) return 0;
+  const std::int64_t product = std::int64_t{a} * b;
+  const int sign = (product < 0) != (c < 0) ? -1 : 1;
+  const std::int64_t q = product / c, r = product % c;  // |product| <= 2^62: no overflow
+  // Half away from zero: twice the remainder reaches the divisor.
+  const std::int64_t absR = r < 0 ? -r : r, absC = c < 0 ? -std::int64_t{c} : c;
+  return ClampToInt(q + (2 * absR >= absC ? sign : 0));
 }
 
 }  // namespace qtk

@@ -10,6 +10,10 @@ namespace qtk {
 // or a result outside 32 bits.
 int MulDiv(int a, int b, int c);
 
+// a * b / c rounded as MulDiv, but a result outside 32 bits stops at the nearest edge (for
+// geometry, where a jump to -1 would move things); 0 for a zero divisor.
+int MulDivClamped(int a, int b, int c);
+
 // Nearest integer, ties to even (the processor's default rounding mode).
 inline long RoundToInt(long double v) { return std::lrint(v); }
 

@@ -3,8 +3,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace qtk {
+
+// Geometry that runs past the 32-bit range stops at its edge (never wraps, never overflows).
+constexpr int ClampToInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+constexpr int SatAdd(int a, int b) { return ClampToInt(std::int64_t{a} + b); }
+constexpr int SatSub(int a, int b) { return ClampToInt(std::int64_t{a} - b); }
 
 struct TPoint {
   int X = 0;
@@ -37,6 +45,8 @@ struct TRect {
 };
 
 constexpr TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
-constexpr TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+constexpr TRect Bounds(int left, int top, int width, int height) {
+  return {left, top, SatAdd(left, width), SatAdd(top, height)};
+}
 
 }  // namespace qtk

@@ -1,0 +1,246 @@
+// The cost of one user event on the demo window, beside what a Qt programmer would write
+// for the same effect:
+//   label drag:      a mouse move with the button held over the rotated label, which moves
+//                    its text; peer: a QWidget of the label's size that paints the turned
+//                    text with QPainter over a QLinearGradient and repaints its rectangle
+//                    on each mouse move;
+//   scroll-bar step: one step of the angle scroll bar, which turns the label's text; peer:
+//                    a QScrollBar step that turns the peer's text and repaints it;
+//   switch click:    a click on an on/off button (check box style); peer: a QCheckBox click;
+//   colour pick:     the next or previous row of the frame style combo box picked with the
+//                    keyboard, which restyles the label; peer: a QComboBox pick that
+//                    repaints the peer label.
+// Each event is sent through QTest to the window and followed by the event processing
+// that paints the result. Both sides of an interaction are timed in interleaved rounds
+// (Interleaved.h); the figures are medians of process CPU time and of wall time per event,
+// and their ratios to the Qt peer's (the peer's row reads 1.0x).
+//   InteractionBench [--rounds=N] [--batch-ms=M]
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "DemoHost.h"
+#include "Interleaved.h"
+#include "QTK_onoffbut.h"
+
+namespace {
+
+using namespace qtk;
+using namespace qtk::bench;
+
+void Settle() { QApplication::processEvents(); }
+
+// The Qt programmer's rotated label: a gradient, then the turned text at the drag point.
+class TPeerLabel : public QWidget {
+ public:
+  TPeerLabel(const QString& text, const QFont& font, int angle) : text_(text), angle_(angle) {
+    setFont(font);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  void SetAngle(int angle) {
+    angle_ = angle;
+    update();
+  }
+  void SetFramed(bool framed) {
+    framed_ = framed;
+    update();
+  }
+  int Paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    ++Paints;
+    QPainter p(this);
+    QLinearGradient g(0, 0, width(), height());
+    g.setColorAt(0, QColor(0xFF, 0xFB, 0xF0));
+    g.setColorAt(1, QColor(0xA6, 0xCA, 0xF0));
+    p.fillRect(rect(), g);
+    if (framed_) p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(QColor(0x80, 0, 0));
+    p.translate(at_);
+    p.rotate(-angle_);
+    p.drawText(0, 0, text_);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!(e->buttons() & Qt::LeftButton)) return;
+    at_ = e->position().toPoint();
+    update();
+  }
+
+ private:
+  QString text_;
+  int angle_;
+  bool framed_ = false;
+  QPoint at_{80, 40};
+};
+
+// A windowed control shown as a top-level window, holding one on/off button.
+class TSwitchHost : public TWinControl {
+ public:
+  TOnOffBut* but_;
+  TSwitchHost() : TWinControl(nullptr) {
+    SetBounds(0, 0, 160, 40);
+    but_ = new TOnOffBut(this);
+    but_->SetParent(this);
+    but_->SetBounds(8, 8, 121, 17);
+    but_->SetTransparent(true);
+    but_->SetAutoCenter(false);
+    but_->SetButtonStyle(TOnOffButStyle::oobsCheckbox);
+    but_->SetFrameStyle(TFrameStyle::fsNone);
+    but_->SetRightText("AutoCenter");
+    but_->SetLeftSpace(2);
+    but_->SetTopSpace(0);
+    CreateHandle();
+    Widget()->show();
+    (void)QTest::qWaitForWindowExposed(Widget());
+  }
+
+};
+
+struct TPair {
+  const char* Label;
+  const char* Peer;
+  std::string OursKey, PeerKey;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int rounds = 15;
+  double batchMs = 6;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(a.c_str() + 9));
+    else if (a.rfind("--batch-ms=", 0) == 0) batchMs = std::atof(a.c_str() + 11);
+    else {
+      std::fprintf(stderr, "usage: InteractionBench [--rounds=N] [--batch-ms=M]\n");
+      return 2;
+    }
+  }
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  DemoHost host(qtArgc, argv, 120);
+  TForm1* form = host.Form();
+
+  // The peers, each in its own top-level window.
+  const TRect lab = form->MyRotLab->BoundsRect();
+  QWidget peerWindow;
+  auto* peer = new TPeerLabel("Hello World!", QFont("Arial", 14), 25);
+  peer->setParent(&peerWindow);
+  peer->setGeometry(0, 0, static_cast<int>(lab.Width()), static_cast<int>(lab.Height()));
+  auto* peerBar = new QScrollBar(Qt::Horizontal, &peerWindow);
+  peerBar->setGeometry(0, static_cast<int>(lab.Height()) + 4, 200, 16);
+  peerBar->setRange(0, 360);
+  QObject::connect(peerBar, &QScrollBar::valueChanged, peer, &TPeerLabel::SetAngle);
+  auto* peerCombo = new QComboBox(&peerWindow);
+  peerCombo->setGeometry(0, static_cast<int>(lab.Height()) + 24, 140, 24);
+  peerCombo->addItems({"fsNone", "fsSimple", "fsLowered", "fsRaised", "fsEmbossed", "fsEngraved"});
+  QObject::connect(peerCombo, &QComboBox::activated, peer, [peer](int i) { peer->SetFramed(i != 0); });
+  peerWindow.resize(static_cast<int>(lab.Width()) + 8, static_cast<int>(lab.Height()) + 56);
+  peerWindow.show();
+  (void)QTest::qWaitForWindowExposed(&peerWindow);
+  QCheckBox peerCheck("AutoCenter");
+  peerCheck.resize(121, 17);
+  peerCheck.show();
+  (void)QTest::qWaitForWindowExposed(&peerCheck);
+  TSwitchHost switchHost;
+
+  // Label drag: press on the label once, then move between two points inside it. The
+  // events go straight to each widget, so that neither window grabs the other's mouse.
+  auto mouse = [](QWidget* w, QEvent::Type type, QPoint at) {
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  QWidget* surface = host.FormWidget();
+  const QPoint labIn(lab.Left + 60, lab.Top + 40);
+  mouse(surface, QEvent::MouseButtonPress, labIn);
+  mouse(peer, QEvent::MouseButtonPress, QPoint(60, 40));
+  Settle();
+  int toggles = 0, peerToggles = 0, moves = 0, peerMoves = 0;
+  TInterleaved cases;
+  cases.Add("peer-drag", [&] {
+    mouse(peer, QEvent::MouseMove, QPoint(60 + (++peerMoves & 1) * 7, 40 + (peerMoves & 1) * 3));
+    Settle();
+  });
+  cases.Add("drag", [&] {
+    mouse(surface, QEvent::MouseMove, labIn + QPoint((++moves & 1) * 7, (moves & 1) * 3));
+    Settle();
+  });
+
+  auto* bar = qobject_cast<QScrollBar*>(host.ComponentWidget("SBarAngle"));
+  auto* combo = qobject_cast<QComboBox*>(host.ComponentWidget("ComboBox1"));
+  if (!bar || !combo) {
+    std::fprintf(stderr, "InteractionBench: the demo window lacks its scroll bar or combo box\n");
+    return 1;
+  }
+  // Up and down by turns, away from either end.
+  auto step = [](QScrollBar* b) {
+    b->triggerAction(b->value() % 2 == 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+    Settle();
+  };
+  bar->setValue(30);
+  peerBar->setValue(30);
+  Settle();
+  cases.Add("peer-scroll", [&] { step(peerBar); });
+  cases.Add("scroll", [&] { step(bar); });
+
+  auto click = [&mouse](QWidget* w, QPoint at) {
+    mouse(w, QEvent::MouseButtonPress, at);
+    mouse(w, QEvent::MouseButtonRelease, at);
+    Settle();
+  };
+  QObject::connect(&peerCheck, &QCheckBox::toggled, [&] { ++peerToggles; });
+  cases.Add("peer-switch", [&] { click(&peerCheck, QPoint(8, 8)); });
+  cases.Add("switch", [&] {
+    const bool was = switchHost.but_->OnOff();
+    click(switchHost.Widget(), QPoint(14, 14));  // on the glyph
+    toggles += switchHost.but_->OnOff() != was;
+  });
+
+  auto pick = [](QComboBox* c) {
+    QTest::keyClick(c, c->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+    Settle();
+  };
+  combo->setCurrentIndex(0);
+  peerCombo->setCurrentIndex(0);
+  cases.Add("peer-pick", [&] { pick(peerCombo); });
+  cases.Add("pick", [&] { pick(combo); });
+
+  cases.Run(rounds, batchMs * 1e6);
+  std::fprintf(stderr, "peer: %d paints for %d moves, %d toggles; ours: %d moves, %d toggles\n", peer->Paints,
+               peerMoves, peerToggles, moves, toggles);
+
+  const TPair pairs[] = {
+      {"label drag (mouse move)", "QWidget: gradient and turned text", "drag", "peer-drag"},
+      {"scroll-bar step", "QScrollBar step turning that text", "scroll", "peer-scroll"},
+      {"switch click (on/off button)", "QCheckBox click", "switch", "peer-switch"},
+      {"colour pick (plain combo box)", "QComboBox pick", "pick", "peer-pick"},
+  };
+  BeginTable("interaction");
+  std::printf("| event | Qt peer | peer, CPU / wall | ours, CPU / wall | ratio, CPU | ratio, wall |\n");
+  std::printf("|---|---|---:|---:|---:|---:|\n");
+  for (const TPair& p : pairs) {
+    const TTimedCase* o = cases.Find(p.OursKey);
+    const TTimedCase* q = cases.Find(p.PeerKey);
+    std::printf("| %s | %s | %.0f / %.0f us | %.0f / %.0f us | %.2fx | %.2fx |\n", p.Label, p.Peer,
+                q->MedianCpu() / 1e3, q->MedianWall() / 1e3, o->MedianCpu() / 1e3, o->MedianWall() / 1e3,
+                o->MedianCpu() / q->MedianCpu(), o->MedianWall() / q->MedianWall());
+  }
+  EndTable();
+  mouse(surface, QEvent::MouseButtonRelease, labIn);
+  return 0;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Interleaved timing for the ratio tables: every case of a group, the baseline among them,
+// is timed in turn once per round, so all share the machine's mood; each case's figure is
+// the median over the rounds of its time per call, and a ratio divides two such medians,
+// so the baseline's own row reads 1.0x. Wall time and process CPU time (all threads, for
+// fills that spread over cores) are kept side by side.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <deque>
+#include <vector>
+
+namespace qtk::bench {
+
+inline double ProcessCpuNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+inline double WallNanoseconds() {
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+inline double MedianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// One timed case: `step` is one call; `batch` calls make one timing, set by Calibrate.
+struct TTimedCase {
+  std::string Key;
+  std::function<void()> Step;
+  int Batch = 1;
+  std::vector<double> Wall, Cpu;  // per call, one per round
+  double MedianWall() const { return MedianOf(Wall); }
+  double MedianCpu() const { return MedianOf(Cpu); }
+};
+
+// A group of cases timed in interleaved rounds.
+class TInterleaved {
+ public:
+  // `filter`, when not empty, keeps only the cases whose key holds it and the first case
+  // added, which is the baseline.
+  explicit TInterleaved(std::string filter = {}) : filter_(std::move(filter)) {}
+
+  void Add(std::string key, std::function<void()> step) {
+    if (!cases_.empty() && !filter_.empty() && key.find(filter_) == std::string::npos) return;
+    TTimedCase& c = cases_.emplace_back();
+    c.Key = std::move(key);
+    c.Step = std::move(step);
+  }
+
+  // Sizes each case's batch to about `batchNs` of wall time (after three warm-up calls), then
+  // runs `rounds` rounds over all cases, rotating the order each round.
+  void Run(int rounds, double batchNs) {
+    for (TTimedCase& c : cases_) {
+      for (int i = 0; i < 3; ++i) c.Step();  // first calls pay for caches and lazy set-up
+      const double start = WallNanoseconds();
+      for (int i = 0; i < 3; ++i) c.Step();
+      benchmark::ClobberMemory();
+      const double once = std::max((WallNanoseconds() - start) / 3, 1.0);
+      c.Batch = std::clamp(static_cast<int>(batchNs / once), 1, 100000);
+    }
+    for (int r = 0; r < rounds; ++r)
+      for (std::size_t i = 0; i < cases_.size(); ++i) {
+        TTimedCase& c = cases_[(i + static_cast<std::size_t>(r)) % cases_.size()];
+        const double wall = WallNanoseconds(), cpu = ProcessCpuNanoseconds();
+        for (int b = 0; b < c.Batch; ++b) {
+          c.Step();
+          benchmark::ClobberMemory();
+        }
+        c.Cpu.push_back((ProcessCpuNanoseconds() - cpu) / c.Batch);
+        c.Wall.push_back((WallNanoseconds() - wall) / c.Batch);
+      }
+  }
+
+  const TTimedCase* Find(const std::string& key) const {
+    for (const TTimedCase& c : cases_)
+      if (c.Key == key) return &c;
+    return nullptr;
+  }
+  const std::deque<TTimedCase>& Cases() const { return cases_; }
+
+ private:
+  std::string filter_;
+  std::deque<TTimedCase> cases_;
+};
+
+// Tables go to stdout between "@@table NAME" and "@@end" lines, which
+// scripts/bench-tables.py copies between the markers of the same name in the documents.
+inline void BeginTable(const char* name) { std::printf("@@table %s\n", name); }
+inline void EndTable() { std::printf("@@end\n"); }
+
+}  // namespace qtk::bench

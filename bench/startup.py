@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Start-up against a Qt Widgets hello world (bench/HelloQt.cpp: a window with a label,
+shown and painted once), on the offscreen platform.
+
+The programs are started in interleaved rounds; each figure is the median over the rounds
+of the wall time from start to exit, of the CPU time (user and system, all threads) and
+of the peak resident memory (from wait4), and the
+ratios divide by the hello world's medians, so its row reads 1.0x. Tables go to stdout
+between "@@table NAME" and "@@end" lines (see scripts/bench-tables.py).
+
+  bench/startup.py [--build DIR] [--rounds N]
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run_once(command, env):
+    start = time.perf_counter()
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        sys.exit(f"startup.py: {' '.join(command)} exited with {proc.returncode}")
+    return wall, usage.ru_maxrss / 1024.0, usage.ru_utime + usage.ru_stime  # seconds, MiB, CPU seconds
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(root, "build"))
+    parser.add_argument("--rounds", type=int, default=15)
+    args = parser.parse_args()
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    shot = os.path.join(tempfile.mkdtemp(), "shot.png")
+    cases = [
+        ("Qt Widgets hello world (baseline)", [os.path.join(args.build, "bench", "HelloQt")]),
+        ("`qtk-demo` to its first painted frame", [os.path.join(args.build, "demo", "qtk-demo"), "--first-frame"]),
+        ("`qtk-shot` without actions", [os.path.join(args.build, "tools", "qtk-shot"), shot]),
+    ]
+    results = {name: ([], [], []) for name, _ in cases}
+    for name, command in cases:  # one start each to warm the file cache
+        run_once(command, env)
+    for r in range(args.rounds):
+        for i in range(len(cases)):
+            name, command = cases[(i + r) % len(cases)]
+            for figure, value in zip(results[name], run_once(command, env)):
+                figure.append(value)
+    base_wall = statistics.median(results[cases[0][0]][0])
+    base_rss = statistics.median(results[cases[0][0]][1])
+    base_cpu = statistics.median(results[cases[0][0]][2])
+    print("@@table startup")
+    print("| program | wall time | ratio | CPU time | ratio | peak memory | ratio |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
+    for name, _ in cases:
+        wall, rss, cpu = (statistics.median(v) for v in results[name])
+        print(f"| {name} | {wall * 1000:.0f} ms | {wall / base_wall:.2f}x | {cpu * 1000:.0f} ms | {cpu / base_cpu:.2f}x"
+              f" | {rss:.1f} MiB | {rss / base_rss:.2f}x |")
+    print("@@end")
+
+    # The demo window maximised on a 3840 x 2160 screen: the headless driver's window made
+    # that size and painted (its figure includes the grab and the PNG it writes).
+    big = [os.path.join(args.build, "tools", "qtk-shot"), shot, "resize:3840,2160"]
+    peaks = [run_once(big, env)[1] for _ in range(3)]
+    print("@@table memory-4k")
+    print(f"Peak memory of the demo window at 3840 x 2160 (`qtk-shot OUT.png resize:3840,2160`, median of 3,"
+          f" with the grab and the PNG): {statistics.median(peaks):.1f} MiB.")
+    print("@@end")
+
+
+if __name__ == "__main__":
+    main()

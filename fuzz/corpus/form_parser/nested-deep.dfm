@@ -1,0 +1,240 @@
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+object a: TForm
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end
+end

@@ -1,0 +1,102 @@
+// The demo program on a real X server (Xvfb) through Qt's xcb platform: the window at each
+// resolution and real X input, checked on the pixels the server shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "XDisplay.h"
+
+namespace qtk::test {
+namespace {
+
+constexpr QRgb kSilver = qRgb(0xC0, 0xC0, 0xC0);
+constexpr QRgb kCream = qRgb(0xFF, 0xFB, 0xF0);
+
+int Scaled(int v, int ppi) { return (v * std::max(ppi, 120) + 60) / 120; }
+
+// The bounds of the maroon text (and its smoothed edge) inside `area`.
+QRect RedInk(const QImage& shot, const QRect& area) {
+  QRect ink;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb p = shot.pixel(x, y);
+      if (qRed(p) > 2 * qGreen(p) + 20) ink |= QRect(x, y, 1, 1);
+    }
+  return ink;
+}
+
+class DemoOnX : public ::testing::TestWithParam<int> {};
+
+TEST_P(DemoOnX, ComesUpScaledWithTheTurnedTextOnTheSilverLabel) {
+  const int ppi = GetParam();
+  TXDisplay x(ppi);
+  if (!x.Running()) GTEST_SKIP() << x.Error();
+  ASSERT_TRUE(x.Launch(QTK_DEMO_PATH, "Rotatable Label")) << x.Error();
+  const QImage shot = x.WindowShot();
+  ASSERT_EQ(shot.size(), QSize(Scaled(429, ppi), Scaled(291, ppi)));
+  EXPECT_EQ(shot.pixel(shot.width() - 2, 1), kCream);  // the gradient starts at the top
+  const QRect label(Scaled(8, ppi), Scaled(32, ppi), Scaled(257, ppi) - Scaled(8, ppi),
+                    Scaled(145, ppi) - Scaled(32, ppi));
+  EXPECT_EQ(shot.pixel(label.left() + 2, label.top() + 2), kSilver);
+  EXPECT_EQ(shot.pixel(label.right() - 2, label.bottom() - 2), kSilver);
+  const QRect ink = RedInk(shot, label);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_NEAR(ink.center().x(), label.left() + Scaled(80, ppi), Scaled(6, ppi));
+  EXPECT_NEAR(ink.center().y(), label.top() + Scaled(40, ppi), Scaled(6, ppi));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ppi, DemoOnX, ::testing::Values(96, 120, 144, 192),
+                         [](const auto& info) { return "At" + std::to_string(info.param); });
+
+TEST(DemoOnXInput, KeysMoveTheScrollBarAndAListPicksTheFrame) {
+  TXDisplay x(120);
+  if (!x.Running()) GTEST_SKIP() << x.Error();
+  ASSERT_TRUE(x.Launch(QTK_DEMO_PATH, "Rotatable Label")) << x.Error();
+  const QRect label(8, 32, 249, 113);
+  const QImage start = x.WindowShot();
+  ASSERT_FALSE(start.isNull());
+  const QRect turned = RedInk(start, label);
+  EXPECT_GT(turned.height(), 40);  // 25 degrees
+
+  // The scroll bar has the keyboard from the start: End turns the text to 360 degrees.
+  x.Key("End");
+  const QRect level = RedInk(x.WindowShot(), label);
+  ASSERT_FALSE(level.isEmpty());
+  EXPECT_LT(level.height(), 24);
+  EXPECT_GT(level.width(), turned.width());
+
+  // Left arrow after a click on the bar: back from 360 by one degree, the text tilts again.
+  x.Click({8 + 249 / 2, 176 + 10});
+  x.Key("Home");
+  x.Key("Right Right Right Right Right Right Right Right Right Right Right Right Right Right Right");
+  EXPECT_GT(RedInk(x.WindowShot(), label).height(), level.height() + 10);
+
+  // The frame-style list: open it with a click, go down one row to "fsSimple" and pick it.
+  EXPECT_EQ(x.WindowShot().pixel(label.left(), label.center().y()), kSilver);
+  x.Click({168 + 70, 224 + 12});
+  x.Key("Down Return");
+  EXPECT_NE(x.WindowShot().pixel(label.left(), label.center().y()), kSilver);
+}
+
+TEST(DemoOnXInput, ASwitchClickAndAColourPickReachTheLabel) {
+  TXDisplay x(120);
+  if (!x.Running()) GTEST_SKIP() << x.Error();
+  ASSERT_TRUE(x.Launch(QTK_DEMO_PATH, "Rotatable Label")) << x.Error();
+  const QPoint corner(8 + 2, 32 + 2);
+  const QPoint beside(257 + 4, 32 + 2);  // the gradient's row beside the label
+  EXPECT_EQ(x.WindowShot().pixel(corner), kSilver);
+  // Transparent off, then on: the gradient shows through the label.
+  const QPoint transparent(272 + 8, 104 + 8);
+  x.Click(transparent);
+  x.Click(transparent);
+  QImage shot = x.WindowShot();
+  EXPECT_EQ(shot.pixel(corner), shot.pixel(beside));
+  // Off once more: opaque again, and the colour picked in the selector shows.
+  x.Click(transparent);
+  x.Click({272 + 70, 144 + 11});  // opens the colour list on clSilver
+  x.Key("Down Down Down Down Return");  // clBlue, four rows further
+  EXPECT_EQ(x.WindowShot().pixel(corner), qRgb(0, 0, 0xFF));
+}
+
+}  // namespace
+}  // namespace qtk::test
