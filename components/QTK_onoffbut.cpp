@@ -1,5 +1,8 @@
 #include "QTK_onoffbut.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace qtk {
 
 // ---- enumerations and strips -------------------------------------------------------------
@@ -36,29 +39,34 @@ std::string_view GlyphStripName(TOnOffButStyle style) {
 
 // ---- text layout --------------------------------------------------------------------------
 
+namespace {
+// Text origins far outside the button draw nothing; keep them where small offsets stay in range.
+int Far(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30)); }
+}  // namespace
+
 TPoint OnOffTextOrigin(TOnOffTextSide side, TAlignment alignment, int w, int h, const TOnOffLayout& g) {
-  const int besideY = g.TopSpace + (g.GlyphHeight - h) / 2;
+  const std::int64_t W = g.Width, L = g.LeftSpace, T = g.TopSpace, GW = g.GlyphWidth, GH = g.GlyphHeight;
+  const int besideY = Far(T + (GH - h) / 2);
   switch (side) {
     case TOnOffTextSide::Left:
       switch (alignment) {
         case TAlignment::taLeftJustify: return {4, besideY};
-        case TAlignment::taRightJustify: return {g.LeftSpace - w - 3, besideY};
-        default: return {(g.LeftSpace - w) / 2, besideY};
+        case TAlignment::taRightJustify: return {Far(L - w - 3), besideY};
+        default: return {Far((L - w) / 2), besideY};
       }
     case TOnOffTextSide::Right:
       switch (alignment) {
-        case TAlignment::taLeftJustify: return {g.LeftSpace + g.GlyphWidth + 4, besideY};
-        case TAlignment::taRightJustify: return {g.Width - w - 4, besideY};
-        default:
-          return {(g.Width - g.LeftSpace - g.GlyphWidth - w) / 2 + g.LeftSpace + g.GlyphWidth + 1, besideY};
+        case TAlignment::taLeftJustify: return {Far(L + GW + 4), besideY};
+        case TAlignment::taRightJustify: return {Far(W - w - 4), besideY};
+        default: return {Far((W - L - GW - w) / 2 + L + GW + 1), besideY};
       }
     case TOnOffTextSide::Top:
     case TOnOffTextSide::Bottom: {
-      const int y = side == TOnOffTextSide::Top ? g.TopSpace - h - 4 : g.TopSpace + g.GlyphHeight + 4;
+      const int y = Far(side == TOnOffTextSide::Top ? T - h - 4 : T + GH + 4);
       switch (alignment) {
         case TAlignment::taLeftJustify: return {4, y};
-        case TAlignment::taRightJustify: return {g.Width - w - 4, y};
-        default: return {g.LeftSpace + (g.GlyphWidth - w) / 2, y};
+        case TAlignment::taRightJustify: return {Far(W - w - 4), y};
+        default: return {Far(L + (GW - w) / 2), y};
       }
     }
   }
@@ -182,8 +190,8 @@ void TOnOffBut::SetButtonStyle(TOnOffButStyle style) {
 // ---- placement --------------------------------------------------------------------------
 
 void TOnOffBut::CenterGlyph() {
-  leftSpace_ = (Width() - glyphWidth_) / 2;
-  topSpace_ = (Height() - glyphHeight_) / 2;
+  leftSpace_ = static_cast<int>((std::int64_t{Width()} - glyphWidth_) / 2);
+  topSpace_ = static_cast<int>((std::int64_t{Height()} - glyphHeight_) / 2);
 }
 
 void TOnOffBut::SetLeftSpace(int space) {
@@ -339,7 +347,8 @@ void TOnOffBut::ButtonPressed(TMessage& message) {
 bool TOnOffBut::Accepts(TMouseButton button, int x, int y) const {
   if (mouseAction_ == TOOButMouseAction::oomaNone || button != TMouseButton::mbLeft) return false;
   if (mouseAction_ == TOOButMouseAction::oomaFocused)
-    return x > leftSpace_ && x < leftSpace_ + glyphWidth_ && y > topSpace_ && y < topSpace_ + glyphHeight_;
+    return x > leftSpace_ && x < std::int64_t{leftSpace_} + glyphWidth_ && y > topSpace_ &&
+           y < std::int64_t{topSpace_} + glyphHeight_;
   return true;
 }
 
@@ -473,7 +482,7 @@ void TOnOffBut::Paint() {
   }
 
   const TBitmap& cell = *cells_[(onOff_ ? 2 : 0) + (ownEnabled_ ? 1 : 0)];
-  const TRect glyph = Bounds(leftSpace_ + 1, topSpace_ + 1, cell.Width(), cell.Height());
+  const TRect glyph = Bounds(Far(std::int64_t{leftSpace_} + 1), Far(std::int64_t{topSpace_} + 1), cell.Width(), cell.Height());
   mask->Brush()->SetColor(clWhite);
   mask->Pen()->SetColor(clWhite);
   mask->FillRect(glyph);
@@ -481,8 +490,9 @@ void TOnOffBut::Paint() {
   comp->Draw(glyph.Left, glyph.Top, &cell);
   KeyPass(composition, glyph);
 
-  DrawFrame(comp, frameStyle_, 0, 0, W - 1, H - 1, colorHighlight_, clSilver, colorShadow_, clBlack, clBlack);
-  DrawFrame(mask, frameStyle_, 0, 0, W - 1, H - 1, clBlack, clBlack, clBlack, clBlack, clBlack);
+  const int right = Far(std::int64_t{W} - 1), bottom = Far(std::int64_t{H} - 1);
+  DrawFrame(comp, frameStyle_, 0, 0, right, bottom, colorHighlight_, clSilver, colorShadow_, clBlack, clBlack);
+  DrawFrame(mask, frameStyle_, 0, 0, right, bottom, clBlack, clBlack, clBlack, clBlack, clBlack);
 
   if (transparent_) {
     canvas->SetCopyMode(TCopyMode::cmSrcAnd);

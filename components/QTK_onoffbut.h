@@ -46,6 +46,7 @@ std::string_view GlyphStripName(TOnOffButStyle style);
 
 // Where a text of the given size starts (its top-left corner) on a button `width` wide
 // whose glyph lies at leftSpace + 1, topSpace + 1 and is glyphWidth x glyphHeight.
+// Coordinates beyond +-2^30 stop there: such a text lies far outside any button.
 enum class TOnOffTextSide { Left, Right, Top, Bottom };
 struct TOnOffLayout {
   int Width, LeftSpace, TopSpace, GlyphWidth, GlyphHeight;

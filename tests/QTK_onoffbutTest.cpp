@@ -801,6 +801,28 @@ TEST(OnOffTextLayout, PlacesEachTextAsItsAlignmentSays) {
   EXPECT_EQ(OnOffTextOrigin(Left, taCenter, 40, 10, g).X, -2);
 }
 
+// Sizes and spaces at the ends of 32 bits: the sums stop at +-2^30 instead of overflowing, and
+// centring halves the exact difference.
+TEST(OnOffTextLayout, ExtremeSizesAndSpacesStayInRange) {
+  constexpr int kMax = 2147483647, kMin = -kMax - 1, kFar = 1 << 30;
+  using enum TOnOffTextSide;
+  using enum TAlignment;
+  const TOnOffLayout huge{kMax, kMax, kMax, 30, 18}, negative{kMin, kMin, kMin, 30, 18};
+  EXPECT_EQ(OnOffTextOrigin(Left, taRightJustify, 20, 10, huge), (TPoint{kFar, kFar}));
+  EXPECT_EQ(OnOffTextOrigin(Right, taCenter, 20, 10, huge), (TPoint{kFar, kFar}));
+  EXPECT_EQ(OnOffTextOrigin(Bottom, taCenter, 20, 10, huge), (TPoint{kFar, kFar}));
+  EXPECT_EQ(OnOffTextOrigin(Right, taRightJustify, 20, 10, negative), (TPoint{-kFar, -kFar}));
+  EXPECT_EQ(OnOffTextOrigin(Top, taCenter, 20, 10, negative), (TPoint{-kFar, -kFar}));
+
+  THost host(200, 120);
+  auto* but = new TOnOffBut(&host);
+  but->SetParent(&host);
+  but->SetAutoCenter(true);
+  but->SetBounds(0, 0, kMin + 1, kMax);  // (-2147483647 - 30) div 2, (2147483647 - 18) div 2
+  EXPECT_EQ(but->LeftSpace(), -1073741838);
+  EXPECT_EQ(but->TopSpace(), 1073741814);
+}
+
 TEST_F(OnOffPaint, EachTextLiesAtItsPlaceAroundTheGlyph) {
   but->SetLeftText("L");
   but->SetRightText("R");

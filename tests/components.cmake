@@ -3,7 +3,7 @@ qtk_add_test(GradientRendererTest SOURCES GradientRendererTest.cpp support/Liter
 qtk_add_test(QTK_qtkbaseTest SOURCES QTK_qtkbaseTest.cpp LIBS qtk_components)
 qtk_add_test(QTK_RotLabTest SOURCES QTK_RotLabTest.cpp LIBS qtk_components qtk_forms Qt6::Test)
 qtk_add_test(mainfrmTest SOURCES mainfrmTest.cpp LIBS qtk_demo_form Qt6::Test)
-qtk_add_test(qtk-shotTest SOURCES qtk-shotTest.cpp LIBS Qt6::Core Qt6::Gui)
+qtk_add_test(qtk-shotTest SOURCES qtk-shotTest.cpp LIBS qtk_shot_driver)
 target_compile_definitions(qtk-shotTest PRIVATE QTK_SHOT_PATH="$<TARGET_FILE:qtk-shot>")
 add_dependencies(qtk-shotTest qtk-shot)
 qtk_add_test(QTK_gradflTest SOURCES QTK_gradflTest.cpp support/LiteralGradient.cpp LIBS qtk_components qtk_forms Qt6::Test)
@@ -16,3 +16,9 @@ qtk_add_test(DemoOnXTest SOURCES DemoOnXTest.cpp LIBS Qt6::Core Qt6::Gui)
 target_compile_definitions(DemoOnXTest PRIVATE QTK_DEMO_PATH="$<TARGET_FILE:qtk-demo>")
 add_dependencies(DemoOnXTest qtk-demo)
 qtk_add_test(FormHostTest SOURCES FormHostTest.cpp LIBS qtk_demo_form Qt6::Test)
+# Random sequences of the demo's actions through the headless driver; its settings
+# (seed, length, time bound) are at the top of SoakTest.cpp.
+add_executable(SoakTest SoakTest.cpp)
+target_link_libraries(SoakTest PRIVATE qtk_shot_driver qtk_test_main)
+add_test(NAME SoakTest COMMAND SoakTest)
+set_tests_properties(SoakTest PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)

@@ -4,6 +4,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
+#include <deque>
+
+#include "DemoHost.h"
+#include "ShotDriver.h"
 
 namespace {
 
@@ -18,6 +23,13 @@ ShotResult Shot(const QStringList& args) {
   p.waitForFinished(60000);
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
           p.readAllStandardError().toStdString()};
+}
+
+// The dump's text of component `name`, up to the next component.
+std::string DumpOf(const std::string& dump, const std::string& name) {
+  const auto begin = dump.find("object " + name + ":");
+  if (begin == std::string::npos) return {};
+  return dump.substr(begin, dump.find("object ", begin + 1) - begin);
 }
 
 TEST(QtkShot, WritesTheClientAreaAfterTheActions) {
@@ -69,17 +81,72 @@ TEST(QtkShot, KeyboardActionsReachTheFocusedControl) {
   }
 }
 
-// The usage goes to standard output and names every action, with a form-file value.
-TEST(QtkShot, HelpListsEveryAction) {
-  for (const char* flag : {"-h", "--help"}) {
-    SCOPED_TRACE(flag);
-    const ShotResult r = Shot({flag});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    for (const char* action : {"set:", "press:", "move:", "release:", "click:", "dblclick:", "rclick:", "focus:",
-                               "key:", "type:", "wait:", "select:", "scroll:", "resize:", "--ppi", "--dump",
-                               "set:MyRotLab.Caption='Hi'"})
-      EXPECT_NE(r.out.find(action), std::string::npos) << action;
+// A row is picked whatever list an earlier click or key left open.
+TEST(QtkShot, SelectPicksTheRowWhateverListIsOpen) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("shot.png");
+  const QStringList before[] = {{}, {"click:240,235"}, {"click:80,235"}, {"focus:ComboBox1", "key:F4"}};
+  for (const QStringList& actions : before) {
+    SCOPED_TRACE(actions.join(' ').toStdString());
+    const ShotResult r = Shot(QStringList{"--dump", png} + actions + QStringList{"select:ComboBox1=4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(DumpOf(r.out, "MyRotLab").find("FrameStyle = fsEmbossed"), std::string::npos);
+  }
+}
+
+// Any Unicode text arrives as keys carrying their characters; control characters act as
+// their keys do (Backspace, Delete) or are ignored by the edit field, never abort the run.
+TEST(QtkShot, TypeAndKeySendAnyUnicodeText) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("shot.png");
+  const struct {
+    QStringList actions;
+    const char* caption;
+  } cases[] = {
+      {{"type:é漢字😀"}, "Hello World!é漢字😀"},
+      {{"type:a\x01\x1f\x7f\u0085b"}, "Hello World!ab"},
+      {{"type:ab\bc"}, "Hello World!ac"},
+      {{"key:é", "key:Shift+Ω", "key:😀"}, "Hello World!éΩ😀"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.actions.join(' ').toStdString());
+    const ShotResult r = Shot(QStringList{"--dump", png, "focus:EdCaption", "key:End"} + c.actions);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(DumpOf(r.out, "MyRotLab").find("Caption = '" + std::string(c.caption) + "'"), std::string::npos)
+        << DumpOf(r.out, "MyRotLab");
+  }
+}
+
+// A dialog or popup menu that an action opens never blocks the run: the answer after the
+// action closes it, or it is cancelled with a note. Keys reach the form again afterwards.
+TEST(QtkShot, DialogsAndMenusAreAnsweredOrCancelled) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("shot.png");
+  const QString selectFont = "click:344,184", barMenu = "rclick:100,186", editMenu = "rclick:50,260";
+  const struct {
+    QStringList actions;
+    const char* label;  // in the label's dump
+    bool noted;
+  } cases[] = {
+      {{selectFont}, "Font.Name = 'Arial'", true},
+      {{selectFont, "dialog:cancel"}, "Font.Name = 'Arial'", false},
+      {{selectFont, "dialog:accept"}, "Font.Name = 'MS Sans Serif'", false},  // the dialog's font as is
+      {{"focus:ButSelFont", "key:Space", "dialog:accept"}, "Font.Name = 'MS Sans Serif'", false},
+      {{"focus:ButSelFont", "type: ", "dialog:accept"}, "Font.Name = 'MS Sans Serif'", false},
+      {{"focus:ButSelFont", "type:  ", "dialog:cancel", "dialog:accept"}, "Font.Name = 'MS Sans Serif'", false},
+      {{selectFont, "dialog:cancel", "key:Space", "dialog:accept"}, "Font.Name = 'MS Sans Serif'", false},
+      {{barMenu}, "TextAngle = 25", true},
+      {{barMenu, "dialog:accept", selectFont, "dialog:accept"}, "Font.Name = 'MS Sans Serif'", false},
+      {{"focus:EdCaption", editMenu, "type:!"}, "Caption = 'Hello World!!'", true},
+      {{"focus:EdCaption", editMenu, "dialog:cancel", "type:!"}, "Caption = 'Hello World!!'", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.actions.join(' ').toStdString());
+    const ShotResult r = Shot(QStringList{"--dump", png} + c.actions);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(DumpOf(r.out, "MyRotLab").find(c.label), std::string::npos) << DumpOf(r.out, "MyRotLab");
+    EXPECT_EQ(r.err.find("is cancelled: no dialog:accept or dialog:cancel follows") != std::string::npos, c.noted)
+        << r.err;
   }
 }
 
@@ -105,6 +172,8 @@ TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
       {"key:Ctrl+", "unknown key"},
       {"wait:abc", "milliseconds"},
       {"wait:-5", "milliseconds"},
+      {"dialog:accept", "no dialog or popup menu is open"},
+      {"dialog:yes", "expected dialog:accept or dialog:cancel"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg);
@@ -114,6 +183,10 @@ TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_FALSE(QFile::exists(png));
   }
+  const ShotResult empty = Shot({png, "set:Width=0", "set:Height=0"});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_NE(empty.err.find("the client area is empty (0 x 0)"), std::string::npos) << empty.err;
+  EXPECT_FALSE(QFile::exists(png));
   EXPECT_EQ(Shot({}).status, 2);
   EXPECT_EQ(Shot({"--ppi", "abc", png}).status, 2);
   // Typed keys would be lost while no control has the focus (with every windowed control
@@ -125,6 +198,49 @@ TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
   EXPECT_EQ(typed.status, 2);
   EXPECT_NE(typed.err.find("focus"), std::string::npos) << typed.err;
   EXPECT_FALSE(QFile::exists(png));
+}
+
+// The usage goes to standard output and names every action, with a form-file value.
+TEST(QtkShot, HelpListsEveryAction) {
+  for (const char* flag : {"-h", "--help"}) {
+    SCOPED_TRACE(flag);
+    const ShotResult r = Shot({flag});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* action : {"set:", "press:", "move:", "release:", "click:", "dblclick:", "rclick:", "focus:",
+                               "key:", "type:", "wait:", "select:", "scroll:", "resize:", "dialog:accept",
+                               "dialog:cancel", "--ppi", "--dump", "set:MyRotLab.Caption='Hi'"})
+      EXPECT_NE(r.out.find(action), std::string::npos) << action;
+  }
+}
+
+// The colour selector's dialog opens for a custom entry, which only a program can mark, so
+// this runs the driver in process. Accepting confirms the colour the dialog holds as it is,
+// which raises the selector's change: the label takes the selector's colour again.
+TEST(QtkShotDriver, AnswersTheColourSelectorsDialog) {
+  int argc = 1;
+  char arg0[] = "qtk-shot";
+  char* argv[] = {arg0, nullptr};
+  for (const bool accept : {true, false}) {
+    SCOPED_TRACE(accept ? "accept" : "cancel");
+    qtk::DemoHost host(argc, argv, 120);
+    qtk::TColSel* sel = host.Form()->CSelBakColor;
+    sel->SetCustomColor(sel->SelectedEntry(), true);
+    std::vector<std::string> notes;
+    qtk::ShotDriver driver(host, [&](const std::string& note) { notes.push_back(note); });
+    const QPoint bar = host.ComponentWidget("CSelBakColor")->geometry().topLeft() + QPoint(4, 8);
+    const std::string at = std::to_string(bar.x()) + "," + std::to_string(bar.y());
+    std::deque<std::string> actions{"set:MyRotLab.Color=clRed", "move:0,0", "move:" + at, "click:" + at,
+                                    accept ? "dialog:accept" : "dialog:cancel", "key:Escape"};
+    try {
+      while (!actions.empty()) driver.Step(actions);
+    } catch (const qtk::ShotError& e) {
+      FAIL() << e.argument << ": " << e.message;
+    }
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(host.Form()->MyRotLab->Color(), accept ? qtk::clSilver : qtk::clRed);
+    EXPECT_EQ(sel->SelColor(), qtk::clSilver);
+  }
 }
 
 }  // namespace

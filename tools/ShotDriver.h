@@ -1,0 +1,56 @@
+#pragma once
+// The headless driver's actions ("click:10,20", "type:héllo", "dialog:accept", ...), run on
+// the demo window in this process. qtk-shot runs them from its command line; the soak test
+// runs random sequences of them. tools/qtk-shot.cpp lists the actions.
+
+#include <deque>
+#include <functional>
+#include <string>
+
+class QString;
+class QWidget;
+class QWindow;
+
+namespace qtk {
+
+class DemoHost;
+
+// A bad action: what it was and what was wrong. qtk-shot exits with status 2 on one.
+struct ShotError {
+  std::string argument;
+  std::string message;
+};
+
+class ShotDriver {
+ public:
+  // `note` receives one line for each thing the driver does on its own (a dialog it cancels).
+  ShotDriver(DemoHost& host, std::function<void(const std::string&)> note);
+
+  // Runs and removes the first of `pending`. A dialog or popup menu that the action opens is
+  // answered by a dialog:accept or dialog:cancel at the front of what is left, which is then
+  // removed too; without one it is cancelled at once, with a note. Throws ShotError.
+  void Step(std::deque<std::string>& pending);
+
+ private:
+  void Perform(const std::string& arg, const std::string& kind, std::string_view rest);
+  QWindow* Window();
+  QWidget* KeyTarget();
+  void ClosePopups();
+  void ActivateForm();
+  void Focus(const std::string& arg, const std::string& name);
+  void Type(const QString& text);
+  void Select(const std::string& arg, const std::string& name, const std::string& value);
+  void Scroll(const std::string& arg, const std::string& name, const std::string& value);
+  // Answers the dialog or popup menu that is open, if any; `nested` when inside its own loop.
+  void AnswerOpen(bool nested);
+
+  DemoHost& host_;
+  std::function<void(const std::string&)> note_;
+  // While Step runs: the action and what follows it.
+  const std::string* action_ = nullptr;
+  std::deque<std::string>* pending_ = nullptr;
+  int baseLoopLevel_ = 0;
+  bool answered_ = false;
+};
+
+}  // namespace qtk
