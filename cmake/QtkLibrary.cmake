@@ -15,7 +15,10 @@ function(qtk_add_library target)
     OUTPUT_NAME qtk${lower}
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR}
-    POSITION_INDEPENDENT_CODE ON)
+    POSITION_INDEPENDENT_CODE ON
+    # Only what the headers mark with QTK_..._EXPORT is the library's interface.
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
   add_library(Qtk::${L_EXPORT_NAME} ALIAS ${target})
   target_compile_features(${target} PUBLIC cxx_std_20)
 

@@ -12,6 +12,10 @@ function(qtk_add_glyph_resources target)
   endforeach()
   qt_add_resources(${target} "glyph_strips" PREFIX "/res"
                    FILES ${strips} OUTPUT_TARGETS resource_targets)
+  # Q_INIT_RESOURCE(glyph_strips) and Q_CLEANUP_RESOURCE(glyph_strips) stay callable from
+  # programs that link the shared library.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/.rcc/qrc_glyph_strips.cpp
+                              PROPERTIES COMPILE_OPTIONS -fvisibility=default)
   if(resource_targets AND QTK_INSTALL)
     install(TARGETS ${resource_targets} EXPORT QtkSuiteTargets
             OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/qtk-objects COMPONENT Development)
