@@ -40,5 +40,5 @@ $fuzz && launcher+=(-DCMAKE_CXX_COMPILER=clang++)
 cmake -S "$here" -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
 targets=()
 for t in ${QTK_TARGETS:-}; do targets+=(--target "$t"); done
-# Ninja's --quiet keeps the output to warnings and errors.
-cmake --build "$build" "${targets[@]}" -- --quiet
+# Ninja's --quiet keeps the output to warnings and errors (and a note when all is built).
+cmake --build "$build" "${targets[@]}" -- --quiet | { grep -v '^ninja: no work to do\.$' || true; }
