@@ -173,11 +173,13 @@ int main(int argc, char** argv) {
   int toggles = 0, peerToggles = 0, moves = 0, peerMoves = 0;
   TInterleaved cases;
   cases.Add("peer-drag", [&] {
-    mouse(peer, QEvent::MouseMove, QPoint(60 + (++peerMoves & 1) * 7, 40 + (peerMoves & 1) * 3));
+    const int odd = ++peerMoves & 1;
+    mouse(peer, QEvent::MouseMove, QPoint(60 + odd * 7, 40 + odd * 3));
     Settle();
   });
   cases.Add("drag", [&] {
-    mouse(surface, QEvent::MouseMove, labIn + QPoint((++moves & 1) * 7, (moves & 1) * 3));
+    const int odd = ++moves & 1;
+    mouse(surface, QEvent::MouseMove, labIn + QPoint(odd * 7, odd * 3));
     Settle();
   });
 

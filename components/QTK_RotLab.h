@@ -1,23 +1,37 @@
 #pragma once
-// TRotLab: a label that draws its caption turned by any whole number of degrees around a
-// movable anchor, with an alignment against the anchor, optional anti-aliasing, an
-// engraved look when disabled, and a frame along its border.
+/// \file
+/// TRotLab: a label that draws its caption turned by any whole number of degrees around a
+/// movable anchor, with an alignment against the anchor, optional anti-aliasing, an
+/// engraved look when disabled, and a frame along its border.
+///
+/// \code
+/// auto* label = new qtk::TRotLab(form);  // owned by the form
+/// label->SetParent(form);
+/// label->SetBounds(10, 10, 280, 180);
+/// label->SetCaption("Turned text");
+/// label->SetTextAngle(30);              // degrees, counter-clockwise
+/// label->SetFrameStyle(qtk::TFrameStyle::fsRaised);
+/// label->SetTransparent(false);         // a new label paints its background until it is
+/// label->SetTransparent(true);          // handed a Transparent value; now see-through
+/// \endcode
 
 #include <optional>
 
 #include "Controls.h"
 #include "QTK_qtkbase.h"
 #include "StdCtrls.h"
+#include "qtk_components_export.h"
 
 namespace qtk {
 
-// Where text output starts so that the text of the given size lies against `anchor` as
-// `alignment` asks when turned by `textAngle` degrees counter-clockwise; nullopt for an
-// alignment outside the enumeration. Only the halves (size div 2) of the text matter.
+/// Where text output starts so that the text of the given size lies against `anchor` as
+/// `alignment` asks when turned by `textAngle` degrees counter-clockwise; nullopt for an
+/// alignment outside the enumeration. Only the halves (size div 2) of the text matter.
+QTK_COMPONENTS_EXPORT
 std::optional<TPoint> RotLabTextOrigin(int textAngle, TAlignment alignment, TPoint anchor, int textWidth,
                                        int textHeight);
 
-class TRotLab : public TCustomLabel {
+class QTK_COMPONENTS_EXPORT TRotLab : public TCustomLabel {
   QTK_CLASS_INFO();
 
  public:
@@ -25,9 +39,9 @@ class TRotLab : public TCustomLabel {
 
   void Assign(const TPersistent* source) override;
   void Paint() override;
-  // The anchor keeps its place in the label when a form is scaled.
+  /// The anchor keeps its place in the label when a form is scaled.
   void ScaleContent(int m, int d) override;
-  // Unless transparent the label fills its rectangle first.
+  /// Unless transparent the label fills its rectangle first.
   bool PaintsOpaque() const override { return !Transparent(); }
 
   int TextAngle() const { return textAngle_; }
@@ -40,10 +54,10 @@ class TRotLab : public TCustomLabel {
   void SetAntiAlias(bool on);
   bool AutoCenter() const { return autoCenter_; }
   void SetAutoCenter(bool on);
-  // The label's own colour; setting it also sets the control colour (ParentColor off).
+  /// The label's own colour; setting it also sets the control colour (ParentColor off).
   TColor Color() const { return color_; }
   void SetColor(TColor color);
-  // Decides how setters repaint: invalidate while on, paint at once while off.
+  /// Decides how setters repaint: invalidate while on, paint at once while off.
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool on);
   TAlignment Alignment() const { return alignment_; }

@@ -1,8 +1,18 @@
 #pragma once
-// TOnOffBut: a two-state switch drawn from bitmap glyph cells (on or off, enabled or
-// disabled), with up to four texts around the glyph, radio groups among siblings with the
-// same GroupIndex, and a momentary speed mode. Paint composes the picture and a mask off
-// screen and puts them on the parent's surface in one transfer (two when see-through).
+/// \file
+/// TOnOffBut: a two-state switch drawn from bitmap glyph cells (on or off, enabled or
+/// disabled), with up to four texts around the glyph, radio groups among siblings with the
+/// same GroupIndex, and a momentary speed mode. Paint composes the picture and a mask off
+/// screen and puts them on the parent's surface in one transfer (two when see-through).
+///
+/// \code
+/// auto* lamp = new qtk::TOnOffBut(form);
+/// lamp->SetParent(form);
+/// lamp->SetBounds(8, 8, 120, 20);
+/// lamp->SetButtonStyle(qtk::TOnOffButStyle::oobsLedRedGreen);
+/// lamp->SetRightText("Power");
+/// lamp->OnClick = qtk::TNotifyEvent([lamp](qtk::TObject*) { StartMotor(lamp->OnOff()); });
+/// \endcode
 
 #include <array>
 #include <memory>
@@ -12,6 +22,7 @@
 #include "Bitmap.h"
 #include "Controls.h"
 #include "QTK_qtkbase.h"
+#include "qtk_components_export.h"
 
 namespace qtk {
 
@@ -24,27 +35,28 @@ enum class TOnOffButStyle : std::uint8_t {
 enum class TOOButMouseAction : std::uint8_t { oomaNone, oomaFocused, oomaPlain };
 enum class TOOButMode : std::uint8_t { oobmNormalBut, oobmSpeedBut };
 
-const TEnumInfo& OnOffButStyleInfo();
-const TEnumInfo& OOButMouseActionInfo();
-const TEnumInfo& OOButModeInfo();
+QTK_COMPONENTS_EXPORT const TEnumInfo& OnOffButStyleInfo();
+QTK_COMPONENTS_EXPORT const TEnumInfo& OOButMouseActionInfo();
+QTK_COMPONENTS_EXPORT const TEnumInfo& OOButModeInfo();
 
-// Glyph cell pixels of this colour are not drawn: they show the background or the parent.
+/// Glyph cell pixels of this colour are not drawn: they show the background or the parent.
 inline constexpr TColor kGlyphKeyColor = 0xEBBEEB;
 
-// The resource name of a style's glyph strip; empty for oobsUser and unknown values.
-std::string_view GlyphStripName(TOnOffButStyle style);
+/// The resource name of a style's glyph strip; empty for oobsUser and unknown values.
+QTK_COMPONENTS_EXPORT std::string_view GlyphStripName(TOnOffButStyle style);
 
-// Where a text of the given size starts (its top-left corner) on a button `width` wide
-// whose glyph lies at leftSpace + 1, topSpace + 1 and is glyphWidth x glyphHeight.
-// Coordinates beyond +-2^30 stop there: such a text lies far outside any button.
+/// Where a text of the given size starts (its top-left corner) on a button `width` wide
+/// whose glyph lies at leftSpace + 1, topSpace + 1 and is glyphWidth x glyphHeight.
+/// Coordinates beyond +-2^30 stop there: such a text lies far outside any button.
 enum class TOnOffTextSide { Left, Right, Top, Bottom };
-struct TOnOffLayout {
+struct QTK_COMPONENTS_EXPORT TOnOffLayout {
   int Width, LeftSpace, TopSpace, GlyphWidth, GlyphHeight;
 };
+QTK_COMPONENTS_EXPORT
 TPoint OnOffTextOrigin(TOnOffTextSide side, TAlignment alignment, int textWidth, int textHeight,
                        const TOnOffLayout& layout);
 
-class TOnOffBut : public TGraphicControl {
+class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   QTK_CLASS_INFO();
 
  public:
@@ -55,37 +67,37 @@ class TOnOffBut : public TGraphicControl {
   void Paint() override;
 
   bool OnOff() const { return onOff_; }
-  void SetOnOff(bool on);  // keeps a locked group's button on; notifies the group when on
+  void SetOnOff(bool on);  ///< keeps a locked group's button on; notifies the group when on
   bool AllowAllOff() const { return allowAllOff_; }
   void SetAllowAllOff(bool allow);
   int GroupIndex() const { return groupIndex_; }
   void SetGroupIndex(int index);
   TOOButMode Mode() const { return mode_; }
-  void SetMode(TOOButMode mode);  // acts on every write; speed mode turns the button off
+  void SetMode(TOOButMode mode);  ///< acts on every write; speed mode turns the button off
   TOOButMouseAction MouseAction() const { return mouseAction_; }
   void SetMouseAction(TOOButMouseAction action) { mouseAction_ = action; }
 
-  // The style's strip is loaded anew on every change; a missing strip raises
-  // EResNotFound with the style already stored and the old cells kept.
+  /// The style's strip is loaded anew on every change; a missing strip raises
+  /// EResNotFound with the style already stored and the old cells kept.
   TOnOffButStyle ButtonStyle() const { return buttonStyle_; }
   void SetButtonStyle(TOnOffButStyle style);
   int GlyphWidth() const { return glyphWidth_; }
   int GlyphHeight() const { return glyphHeight_; }
-  // Cell `index` = OnOff * 2 + enabled.
+  /// Cell `index` = OnOff * 2 + enabled.
   const TBitmap& CellImage(int index) const { return *cells_.at(index); }
-  // Cuts a strip of 2 x 2 cells (on left, off right, enabled top, disabled bottom) into the
-  // cells; odd sizes drop the last column or row. Records the cell size.
+  /// Cuts a strip of 2 x 2 cells (on left, off right, enabled top, disabled bottom) into the
+  /// cells; odd sizes drop the last column or row. Records the cell size.
   void CutGlyphStrip(const TBitmap& strip);
 
-  // Distances from the left and top edge to the glyph; negative writes are ignored, larger
-  // ones lowered to the size, and while AutoCenter is on every write recentres instead.
+  /// Distances from the left and top edge to the glyph; negative writes are ignored, larger
+  /// ones lowered to the size, and while AutoCenter is on every write recentres instead.
   int LeftSpace() const { return leftSpace_; }
   void SetLeftSpace(int space);
   int TopSpace() const { return topSpace_; }
   void SetTopSpace(int space);
   bool AutoCenter() const { return autoCenter_; }
   void SetAutoCenter(bool on);
-  // Puts the glyph in the middle (spaces may turn negative); no repaint.
+  /// Puts the glyph in the middle (spaces may turn negative); no repaint.
   void CenterGlyph();
 
   const std::string& LeftText() const { return texts_[0]; }
@@ -109,7 +121,7 @@ class TOnOffBut : public TGraphicControl {
   void SetColorBackgnd(TColor color);
   TColor ColorText() const { return colorText_; }
   void SetColorText(TColor color);
-  // csSystem frames with the desktop's button shadow and highlight, csBWG with fixed greys.
+  /// csSystem frames with the desktop's button shadow and highlight, csBWG with fixed greys.
   TColorScheme ColorScheme() const { return colorScheme_; }
   void SetColorScheme(TColorScheme scheme);
   TFrameStyle FrameStyle() const { return frameStyle_; }
@@ -117,18 +129,18 @@ class TOnOffBut : public TGraphicControl {
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool on);
 
-  // The button's own enabled flag decides its look; writing it (on every write) also sets
-  // the platform's, which decides whether the mouse reaches the button.
+  /// The button's own enabled flag decides its look; writing it (on every write) also sets
+  /// the platform's, which decides whether the mouse reaches the button.
   bool Enabled() const { return ownEnabled_; }
   void SetEnabled(bool enabled) override;
 
-  // White where the parent shows through after the last paint, black where the button drew.
+  /// White where the parent shows through after the last paint, black where the button drew.
   const TBitmap& MaskBitmap() const { return mask_; }
 
   void Dispatch(TMessage& message) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-  // The platform's click detection raises nothing: OnClick comes from an accepted release.
+  /// The platform's click detection raises nothing: OnClick comes from an accepted release.
   void Click() override {}
 
  protected:
@@ -147,7 +159,7 @@ class TOnOffBut : public TGraphicControl {
 
   bool allowAllOff_ = true;
   bool autoCenter_ = true;
-  std::array<std::string, 4> texts_;  // left, right, top, bottom
+  std::array<std::string, 4> texts_;  ///< left, right, top, bottom
   std::array<TAlignment, 4> alignments_{TAlignment::taRightJustify, TAlignment::taLeftJustify,
                                         TAlignment::taCenter, TAlignment::taCenter};
   TOnOffButStyle buttonStyle_ = TOnOffButStyle::oobsColSlideLR;
@@ -174,7 +186,7 @@ class TOnOffBut : public TGraphicControl {
   TBitmap mask_;
 };
 
-// Makes TOnOffBut known to form files.
-void RegisterOnOffBut();
+/// Makes TOnOffBut known to form files.
+QTK_COMPONENTS_EXPORT void RegisterOnOffBut();
 
 }  // namespace qtk

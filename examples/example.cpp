@@ -1,7 +1,7 @@
-// The README's example: a form with a gradient background and a turned label.
-#include "Forms.h"
-#include "QTK_RotLab.h"
-#include "QTK_gradfl.h"
+// The README's example: a form with a gradient background and a see-through turned label.
+#include <qtk/Forms.h>
+#include <qtk/QTK_RotLab.h>
+#include <qtk/QTK_gradfl.h>
 
 using namespace qtk;
 
@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
   label->SetTextAngle(30);
   label->SetFrameStyle(TFrameStyle::fsRaised);
   label->Font()->SetHeight(-24);
+  // A new label reports Transparent but paints its background until a Transparent value
+  // is handed to it; then the gradient shows around the text.
+  label->SetTransparent(false);
+  label->SetTransparent(true);
 
   form->Show();
   Application->Run();

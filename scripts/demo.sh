@@ -4,7 +4,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-"$here/build"}
-"$here/scripts/setup.sh" "$build"
+QTK_TARGETS="qtk-demo qtk-shot" "$here/scripts/setup.sh" "$build"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/demo/qtk-demo"
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the suite needs (only the missing ones), then configures and builds.
 # Usage: scripts/setup.sh [BUILD_DIR] [extra cmake arguments...]
+# QTK_TARGETS="a b" builds only those targets (and what they need); the default is everything.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$here/build"}
@@ -10,7 +11,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-  fonts-liberation2 fontconfig
+  fonts-liberation2 fontconfig doxygen
   xvfb xdotool x11-apps x11-xserver-utils  # the demo on a real X server: Xvfb, X input, xwd, xrdb
 )
 # The fuzz configuration (-DQTK_FUZZ=ON) alone needs clang and its libFuzzer runtime.
@@ -37,4 +38,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)  # faster rebuilds where it is installed
 $fuzz && launcher+=(-DCMAKE_CXX_COMPILER=clang++)
 cmake -S "$here" -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-cmake --build "$build"
+targets=()
+for t in ${QTK_TARGETS:-}; do targets+=(--target "$t"); done
+# Ninja's --quiet keeps the output to warnings and errors (and a note when all is built).
+cmake --build "$build" "${targets[@]}" -- --quiet | { grep -v '^ninja: no work to do\.$' || true; }

@@ -6,7 +6,7 @@
 #include <climits>
 #include <functional>
 
-#include "../platform/core/TypInfo.h"
+#include "TypInfo.h"
 #include "PixelTestUtil.h"
 
 namespace qtk {

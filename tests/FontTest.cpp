@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "TypInfo.h"
 
@@ -33,6 +34,10 @@ struct SizeCase {
   int ppi;
   int points;
   int height;
+  friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << Name(c); }
+  static std::string Name(const SizeCase& c) {
+    return std::to_string(c.points) + "pt_at_" + std::to_string(c.ppi) + "ppi";
+  }
 };
 
 class FontSizeTest : public ::testing::TestWithParam<SizeCase> {};
@@ -50,7 +55,8 @@ TEST_P(FontSizeTest, PointsAndPixelsConvertThroughPixelsPerInch) {
 INSTANTIATE_TEST_SUITE_P(Table, FontSizeTest,
                          ::testing::Values(SizeCase{96, 8, -11}, SizeCase{96, 10, -13}, SizeCase{96, 11, -15},
                                            SizeCase{96, 12, -16}, SizeCase{120, 8, -13}, SizeCase{120, 9, -15},
-                                           SizeCase{120, 11, -18}, SizeCase{120, 14, -23}));
+                                           SizeCase{120, 11, -18}, SizeCase{120, 14, -23}),
+                         [](const auto& info) { return SizeCase::Name(info.param); });
 
 TEST(Font, SizeRoundsHalvesAwayFromZeroAndCellHeightsGiveNegativeSizes) {
   TFont font;

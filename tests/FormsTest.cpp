@@ -8,6 +8,7 @@
 #include "FormFixtures.h"
 #include "Canvas.h"
 #include "FormReader.h"
+#include "FormWriter.h"
 #include "Numerics.h"
 
 namespace qtk::test {
@@ -115,7 +116,9 @@ TEST_F(FormsTest, ScalesToTheScreenResolution) {
     EXPECT_EQ(form->ClientHeight(), MulDiv(291, m, d));
     EXPECT_EQ(form->Left(), 100);
     EXPECT_EQ(form->PixelsPerInch(), ppi);
-    if (ppi != 120) EXPECT_EQ(form->TextHeight(), FontTextHeight(*form->Font()));
+    if (ppi != 120) {
+      EXPECT_EQ(form->TextHeight(), FontTextHeight(*form->Font()));
+    }
     EXPECT_EQ(Log(), (std::vector<std::string>{"Loaded Own", "Loaded Shared", "Loaded G", "Loaded TestForm"}));
     Log().clear();
     delete form;
@@ -184,6 +187,23 @@ TEST_F(FormsTest, RunEndsWhenTheMainFormCloses) {
   // Run frees the forms the application owns.
   EXPECT_EQ(Application->ComponentCount(), 0);
   EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+// Stored forms often give the client size after the outer one; it wins, and the writer
+// keeps to Width and Height.
+TEST_F(FormsTest, ReadsTheClientSize) {
+  TForm form(nullptr);
+  ReadComponentText(&form,
+                    "object F: TForm\n  Width = 500\n  Height = 400\n  BorderStyle = bsSingle\n"
+                    "  ClientHeight = 200\n  ClientWidth = 300\nend\n",
+                    "client.dfm");
+  EXPECT_EQ(form.ClientWidth(), 300);
+  EXPECT_EQ(form.ClientHeight(), 200);
+  EXPECT_EQ(form.Width(), 300 + 2 * TForm::kFrameWidth);
+  EXPECT_EQ(form.Height(), 200 + 2 * TForm::kFrameWidth + TForm::kCaptionHeight);
+  const std::string written = WriteComponentText(&form);
+  EXPECT_EQ(written.find("Client"), std::string::npos) << written;
+  EXPECT_NE(written.find("Width = 308"), std::string::npos) << written;
 }
 
 }  // namespace

@@ -122,7 +122,9 @@ class Soak {
       try {
         driver_.Step(pending);
       } catch (const ShotError& e) {
-        if (!Tolerated(action)) return e.argument + ": " + e.message;
+        // Typing is refused while no control has the focus (a group may disable them all).
+        const bool unfocused = action.starts_with("type:") && e.message.starts_with("no control has the focus");
+        if (!Tolerated(action) && !unfocused) return e.argument + ": " + e.message;
       }
       const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
       if (took > slowest_) slowest_ = took, slowestAction_ = action;

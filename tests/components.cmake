@@ -15,6 +15,7 @@ qtk_add_test(QTK_ColselTest SOURCES QTK_ColselTest.cpp LIBS qtk_components qtk_f
 qtk_add_test(DemoOnXTest SOURCES DemoOnXTest.cpp LIBS Qt6::Core Qt6::Gui)
 target_compile_definitions(DemoOnXTest PRIVATE QTK_DEMO_PATH="$<TARGET_FILE:qtk-demo>")
 add_dependencies(DemoOnXTest qtk-demo)
+qtk_add_test(FormHostTest SOURCES FormHostTest.cpp LIBS qtk_demo_form Qt6::Test)
 # Random sequences of the demo's actions through the headless driver; its settings
 # (seed, length, time bound) are at the top of SoakTest.cpp.
 add_executable(SoakTest SoakTest.cpp)

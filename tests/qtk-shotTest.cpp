@@ -189,6 +189,29 @@ TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
   EXPECT_FALSE(QFile::exists(png));
   EXPECT_EQ(Shot({}).status, 2);
   EXPECT_EQ(Shot({"--ppi", "abc", png}).status, 2);
+  // Typed keys would be lost while no control has the focus (with every windowed control
+  // disabled, none has).
+  QStringList disabled{png};
+  for (const char* name : {"SBarAngle", "ButSelFont", "ComboBox1", "CBoxAlignment", "EdCaption", "CSelBakColor"})
+    disabled << QString("set:%1.Enabled=False").arg(name);
+  const ShotResult typed = Shot(disabled << "type:abc");
+  EXPECT_EQ(typed.status, 2);
+  EXPECT_NE(typed.err.find("focus"), std::string::npos) << typed.err;
+  EXPECT_FALSE(QFile::exists(png));
+}
+
+// The usage goes to standard output and names every action, with a form-file value.
+TEST(QtkShot, HelpListsEveryAction) {
+  for (const char* flag : {"-h", "--help"}) {
+    SCOPED_TRACE(flag);
+    const ShotResult r = Shot({flag});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* action : {"set:", "press:", "move:", "release:", "click:", "dblclick:", "rclick:", "focus:",
+                               "key:", "type:", "wait:", "select:", "scroll:", "resize:", "dialog:accept",
+                               "dialog:cancel", "--ppi", "--dump", "set:MyRotLab.Caption='Hi'"})
+      EXPECT_NE(r.out.find(action), std::string::npos) << action;
+  }
 }
 
 // The colour selector's dialog opens for a custom entry, which only a program can mark, so

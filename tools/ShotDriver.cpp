@@ -126,6 +126,16 @@ void Settle() {
 
 bool IsAnswer(const std::string& action) { return action == "dialog:accept" || action == "dialog:cancel"; }
 
+// Whether keys reach a windowed control of the form (not the form itself, not nowhere).
+bool FocusedControl(const DemoHost& host) {
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused) return false;
+  for (int i = 0; i < host.Form()->ComponentCount(); ++i)
+    if (auto* control = dynamic_cast<TWinControl*>(host.Form()->Components(i)))
+      if (QWidget* w = control->Widget(); w && (w == focused || w->isAncestorOf(focused))) return true;
+  return false;
+}
+
 }  // namespace
 
 ShotDriver::ShotDriver(DemoHost& host, std::function<void(const std::string&)> note)
@@ -210,6 +220,8 @@ void ShotDriver::Perform(const std::string& arg, const std::string& kind, std::s
     else
       QTest::sendKeyEvent(QTest::Click, KeyTarget(), k.key, k.text, k.modifiers);
   } else if (kind == "type") {
+    if (!QApplication::activePopupWidget() && !FocusedControl(host_))
+      throw ShotError{arg, "no control has the focus (give one with focus:NAME first)"};
     Type(QString::fromUtf8(rest.data(), static_cast<qsizetype>(rest.size())));
   } else if (kind == "wait") {
     const auto ms = ParseInt(rest);

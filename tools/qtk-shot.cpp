@@ -59,6 +59,34 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
   if (type != QtDebugMsg) std::cerr << message.toStdString() << "\n";
 }
 
+constexpr const char* kUsage =
+    "usage: qtk-shot [--ppi N] [--dump] OUT.png [ACTION ...]\n"
+    "Loads the demo window headlessly, runs the actions in order and writes the client area to\n"
+    "OUT.png.\n"
+    "  --ppi N               screen resolution in pixels per inch, 24 .. 960 (default 120)\n"
+    "  --dump                also print the form as the form writer streams it, to standard output\n"
+    "  -h, --help            print this help and exit\n"
+    "Actions (X, Y in the form's client coordinates):\n"
+    "  set:NAME.PROP=VALUE   set a published property; VALUE in form-file syntax:\n"
+    "                        set:MyRotLab.Caption='Hi'  set:MyRotLab.Font.Color=clRed\n"
+    "  press:X,Y move:X,Y release:X,Y click:X,Y dblclick:X,Y   left mouse button\n"
+    "  rclick:X,Y            right button press and release\n"
+    "  focus:NAME            windowed control NAME takes the keyboard focus\n"
+    "  key:KEY               one key press and release in the focused control: Tab, Backtab,\n"
+    "                        Return, Enter, Escape, Space, Backspace, Delete, Insert, Up, Down,\n"
+    "                        Left, Right, Home, End, PageUp, PageDown, F1 .. F12 or one\n"
+    "                        character, after any of Shift+, Ctrl+, Alt+\n"
+    "  type:TEXT             each character as a key in the focused control (an error when no\n"
+    "                        control has the focus)\n"
+    "  wait:MS               a pause of MS milliseconds (0 .. 60000) before the next action\n"
+    "  select:NAME=INDEX     the user picks row INDEX of combo box NAME\n"
+    "  scroll:NAME=POS       the user drags scroll bar NAME to POS\n"
+    "  resize:W,H            the client area becomes W x H\n"
+    "  dialog:accept         answers the modal dialog or popup menu that the action before\n"
+    "  dialog:cancel         opened (one left without an answer is cancelled)\n"
+    "Exit status: 0 the PNG is written; 1 a failure of the demo or of writing the file; 2 a bad\n"
+    "argument or an empty client area (nothing is written then).\n";
+
 int Usage(const std::string& message) {
   std::cerr << "qtk-shot: " << message << "\n"
             << "usage: qtk-shot [--ppi N] [--dump] OUT.png [ACTION ...]\n";
@@ -76,6 +104,10 @@ int main(int argc, char** argv) {
   std::deque<std::string> actions;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
     if (a == "--ppi") {
       const auto v = i + 1 < argc ? ParseInt(argv[i + 1]) : std::nullopt;
       if (!v || *v < 24 || *v > 960) return Usage("--ppi: expected a whole number from 24 to 960");

@@ -1,7 +1,8 @@
 #pragma once
-// Standard controls: the plain label (a graphic control) and the scroll bar, combo boxes,
-// edit field and button, each on a real Qt widget. None raises an event while it is being
-// read from a form file.
+/// \file
+/// Standard controls: the plain label (a graphic control) and the scroll bar, combo boxes,
+/// edit field and button, each on a real Qt widget. None raises an event while it is being
+/// read from a form file.
 
 #include <cstdint>
 #include <functional>
@@ -11,41 +12,42 @@
 #include <vector>
 
 #include "Controls.h"
+#include "qtk_platform_export.h"
 
 namespace qtk {
 
 // ---- text drawing ---------------------------------------------------------------------
 
-// Flags of DrawText and TCustomLabel::DoDrawText.
+/// Flags of DrawText and TCustomLabel::DoDrawText.
 inline constexpr std::uint32_t DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4, DT_BOTTOM = 0x8,
                                DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_EXPANDTABS = 0x40, DT_NOCLIP = 0x100,
                                DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800;
 
-// Draws `text` in `rect` on `canvas`: lines break at '\n' (and between words with
-// DT_WORDBREAK), each line placed left, centred or right; DT_VCENTER and DT_BOTTOM place a
-// DT_SINGLELINE text vertically; output is clipped to `rect` unless DT_NOCLIP. A solid
-// brush fills each line's cell. With DT_CALCRECT nothing is drawn: `rect` keeps its
-// top-left corner and takes the extent of the text. Ampersands are drawn as themselves.
-void DrawText(TCanvas* canvas, std::string_view text, TRect& rect, std::uint32_t flags);
+/// Draws `text` in `rect` on `canvas`: lines break at '\n' (and between words with
+/// DT_WORDBREAK), each line placed left, centred or right; DT_VCENTER and DT_BOTTOM place a
+/// DT_SINGLELINE text vertically; output is clipped to `rect` unless DT_NOCLIP. A solid
+/// brush fills each line's cell. With DT_CALCRECT nothing is drawn: `rect` keeps its
+/// top-left corner and takes the extent of the text. Ampersands are drawn as themselves.
+QTK_PLATFORM_EXPORT void DrawText(TCanvas* canvas, std::string_view text, TRect& rect, std::uint32_t flags);
 
 // ---- string lists ---------------------------------------------------------------------
 
-// An ordered list of strings; sorted lists keep their items in case-insensitive order.
-class TStrings : public TPersistent {
+/// An ordered list of strings; sorted lists keep their items in case-insensitive order.
+class QTK_PLATFORM_EXPORT TStrings : public TPersistent {
  public:
   explicit TStrings(std::function<void()> changed = {}) : changed_(std::move(changed)) {}
 
   int Count() const { return static_cast<int>(items_.size()); }
-  // Raises EInvalidOperation "List index out of bounds (%d)" outside 0 .. Count - 1.
+  /// Raises EInvalidOperation "List index out of bounds (%d)" outside 0 .. Count - 1.
   const std::string& Strings(int index) const;
   const std::string& operator[](int index) const { return Strings(index); }
   void SetStrings(int index, const std::string& s);
-  // Appends (or, when sorted, inserts in order) and returns the index of the new item.
+  /// Appends (or, when sorted, inserts in order) and returns the index of the new item.
   int Add(const std::string& s);
   void Insert(int index, const std::string& s);
   void Delete(int index);
   void Clear();
-  // Index of the first item equal to `s` ignoring case, else -1.
+  /// Index of the first item equal to `s` ignoring case, else -1.
   int IndexOf(std::string_view s) const;
   bool Sorted() const { return sorted_; }
   void SetSorted(bool on);
@@ -67,15 +69,15 @@ class TStrings : public TPersistent {
 // ---- label ----------------------------------------------------------------------------
 
 enum class TTextLayout { tlTop, tlCenter, tlBottom };
-const TEnumInfo& TextLayoutInfo();
+QTK_PLATFORM_EXPORT const TEnumInfo& TextLayoutInfo();
 
-// A text label without a window: paints its caption on the parent's surface. The caption is
-// drawn as it is: an ampersand marks no accelerator.
-class TCustomLabel : public TGraphicControl {
+/// A text label without a window: paints its caption on the parent's surface. The caption is
+/// drawn as it is: an ampersand marks no accelerator.
+class QTK_PLATFORM_EXPORT TCustomLabel : public TGraphicControl {
   QTK_CLASS_INFO();
 
  public:
-  explicit TCustomLabel(TComponent* owner);  // 65 x 17, automatic sizing on, opaque
+  explicit TCustomLabel(TComponent* owner);  ///< 65 x 17, automatic sizing on, opaque
 
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment alignment);
@@ -86,23 +88,23 @@ class TCustomLabel : public TGraphicControl {
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool on);
 
-  // Fills the client area with Color unless transparent, clears the brush and draws the
-  // caption through DoDrawText with the client rectangle and the alignment flags.
+  /// Fills the client area with Color unless transparent, clears the brush and draws the
+  /// caption through DoDrawText with the client rectangle and the alignment flags.
   void Paint() override;
   void Loaded() override;
 
  protected:
-  // Draws the caption in `rect` by `flags`; with DT_CALCRECT only measures it into `rect`.
-  // Disabled: the text in clBtnHighlight one pixel right and down, then in clBtnShadow.
+  /// Draws the caption in `rect` by `flags`; with DT_CALCRECT only measures it into `rect`.
+  /// Disabled: the text in clBtnHighlight one pixel right and down, then in clBtnShadow.
   virtual void DoDrawText(TRect& rect, std::uint32_t flags);
-  // Sizes the label to its text (through DoDrawText with DT_CALCRECT) when AutoSize is on;
-  // a right-justified label keeps its right edge.
+  /// Sizes the label to its text (through DoDrawText with DT_CALCRECT) when AutoSize is on;
+  /// a right-justified label keeps its right edge.
   void AdjustBounds();
 
   bool Transparent() const { return !opaque_; }
-  // Changes the opacity (repainting if it changed) and marks the transparency as set.
+  /// Changes the opacity (repainting if it changed) and marks the transparency as set.
   void SetTransparent(bool on);
-  // Whether SetTransparent was ever called: only then a form file stores Transparent.
+  /// Whether SetTransparent was ever called: only then a form file stores Transparent.
   bool TransparentSet() const { return transparentSet_; }
 
   void FontChanged() override;
@@ -113,11 +115,11 @@ class TCustomLabel : public TGraphicControl {
   bool autoSize_ = true;
   TTextLayout layout_ = TTextLayout::tlTop;
   bool wordWrap_ = false;
-  bool opaque_ = true;  // no visual themes: a new label paints its background
+  bool opaque_ = true;  ///< no visual themes: a new label paints its background
   bool transparentSet_ = false;
 };
 
-class TLabel : public TCustomLabel {
+class QTK_PLATFORM_EXPORT TLabel : public TCustomLabel {
   QTK_CLASS_INFO();
 
  public:
@@ -130,16 +132,16 @@ class TLabel : public TCustomLabel {
 // ---- scroll bar -----------------------------------------------------------------------
 
 enum class TScrollBarKind { sbHorizontal, sbVertical };
-const TEnumInfo& ScrollBarKindInfo();
+QTK_PLATFORM_EXPORT const TEnumInfo& ScrollBarKindInfo();
 
-class TScrollBar : public TWinControl {
+class QTK_PLATFORM_EXPORT TScrollBar : public TWinControl {
   QTK_CLASS_INFO();
 
  public:
-  explicit TScrollBar(TComponent* owner);  // 121 x 16, horizontal, 0 .. 100
+  explicit TScrollBar(TComponent* owner);  ///< 121 x 16, horizontal, 0 .. 100
 
   TScrollBarKind Kind() const { return kind_; }
-  // Turning the bar swaps its width and height (not while loading).
+  /// Turning the bar swaps its width and height (not while loading).
   void SetKind(TScrollBarKind kind);
   int Min() const { return min_; }
   int Max() const { return max_; }
@@ -149,8 +151,8 @@ class TScrollBar : public TWinControl {
   void SetMax(int v) { SetParams(position_, min_, v); }
   void SetPageSize(int v);
   void SetPosition(int v) { SetParams(v, min_, max_); }
-  // Position is kept within Min .. Max - PageSize + 1; raises EInvalidOperation when
-  // max < min (not while loading: the range is checked once the form is read).
+  /// Position is kept within Min .. Max - PageSize + 1; raises EInvalidOperation when
+  /// max < min (not while loading: the range is checked once the form is read).
   void SetParams(int position, int min, int max);
   int SmallChange() const { return smallChange_; }
   void SetSmallChange(int v);
@@ -158,8 +160,8 @@ class TScrollBar : public TWinControl {
   void SetLargeChange(int v);
 
   void Loaded() override;
-  // Raised on every change of Position: by the user (arrows, page clicks, dragging the
-  // thumb) or by the program; not while loading.
+  /// Raised on every change of Position: by the user (arrows, page clicks, dragging the
+  /// thumb) or by the program; not while loading.
   TNotifyEvent OnChange;
 
  protected:
@@ -179,19 +181,19 @@ class TScrollBar : public TWinControl {
 // ---- combo boxes ----------------------------------------------------------------------
 
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
-const TEnumInfo& ComboBoxStyleInfo();
+QTK_PLATFORM_EXPORT const TEnumInfo& ComboBoxStyleInfo();
 enum class TOwnerDrawStateItem {
   odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel,
   odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit
 };
 using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 
-// Type-to-select of a list: characters typed less than 500 ms apart accumulate into a
-// prefix; the first row that begins with it, ignoring case, is the one to select.
-class TTypeSelect {
+/// Type-to-select of a list: characters typed less than 500 ms apart accumulate into a
+/// prefix; the first row that begins with it, ignoring case, is the one to select.
+class QTK_PLATFORM_EXPORT TTypeSelect {
  public:
   static constexpr std::int64_t kDelayMs = 500;
-  // The row for `text` typed at `nowMs` (any monotonic milliseconds), or -1 for none.
+  /// The row for `text` typed at `nowMs` (any monotonic milliseconds), or -1 for none.
   int Feed(std::string_view text, std::int64_t nowMs, const std::vector<std::string>& rows);
   const std::string& Prefix() const { return prefix_; }
 
@@ -203,18 +205,18 @@ class TTypeSelect {
 
 class TComboWidget;
 
-class TCustomComboBox : public TWinControl {
+class QTK_PLATFORM_EXPORT TCustomComboBox : public TWinControl {
   QTK_CLASS_INFO();
 
  public:
-  explicit TCustomComboBox(TComponent* owner);  // 145 x 24, csDropDown, clWindow, tab stop
+  explicit TCustomComboBox(TComponent* owner);  ///< 145 x 24, csDropDown, clWindow, tab stop
   ~TCustomComboBox() override;
 
   TStrings* Items() const { return items_.get(); }
   const std::vector<std::string>& ItemsList() const { return items_->List(); }
   void SetItemsList(const std::vector<std::string>& items) { items_->SetList(items); }
-  // The selected row, -1 for none. Setting it raises no event; while loading the value is
-  // kept and applied once the items are read.
+  /// The selected row, -1 for none. Setting it raises no event; while loading the value is
+  /// kept and applied once the items are read.
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int index);
   int ItemHeight() const { return itemHeight_; }
@@ -225,33 +227,33 @@ class TCustomComboBox : public TWinControl {
   void SetDropDownCount(int count);
   TComboBoxStyle Style() const { return style_; }
   void SetStyle(TComboBoxStyle style);
-  // The selected row's text (the edited text for the editable styles).
+  /// The selected row's text (the edited text for the editable styles).
   std::string Text() const;
   void SetText(const std::string& text);
   bool DroppedDown() const;
   void SetDroppedDown(bool on);
 
-  // The canvas DrawItem draws on: a bitmap the size of the item, seen so that the item
-  // rectangle's coordinates address it.
+  /// The canvas DrawItem draws on: a bitmap the size of the item, seen so that the item
+  /// rectangle's coordinates address it.
   TCanvas* Canvas() const;
-  // Draws row `index` (or, for -1, an empty face) into `bitmap` (the size of `rect`):
-  // erases it with the control colour, prepares the canvas with the control's font and
-  // brush (highlight colours when selected) and calls DrawItem.
+  /// Draws row `index` (or, for -1, an empty face) into `bitmap` (the size of `rect`):
+  /// erases it with the control colour, prepares the canvas with the control's font and
+  /// brush (highlight colours when selected) and calls DrawItem.
   void PaintItem(int index, const TRect& rect, TOwnerDrawState state, TBitmap& bitmap);
 
-  // Owner-drawn styles: draws one row of the list or the closed control's face. The
-  // default fills the rectangle and writes the item's text.
+  /// Owner-drawn styles: draws one row of the list or the closed control's face. The
+  /// default fills the rectangle and writes the item's text.
   virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
-  // Called before the list opens; raises OnDropDown.
+  /// Called before the list opens; raises OnDropDown.
   virtual void DropDown();
-  // After Click, when the user changed the selection; raises OnChange.
+  /// After Click, when the user changed the selection; raises OnChange.
   virtual void Change();
   void Loaded() override;
-  // The closed control and, while it is open, the list.
+  /// The closed control and, while it is open, the list.
   void Invalidate() override;
 
-  // Milliseconds of the clock that type-to-select measures with (monotonic); tests
-  // replace it.
+  /// Milliseconds of the clock that type-to-select measures with (monotonic); tests
+  /// replace it.
   static std::function<std::int64_t()>& TypeSelectClock();
 
   TNotifyEvent OnChange, OnDropDown;
@@ -276,11 +278,11 @@ class TCustomComboBox : public TWinControl {
   int itemHeight_ = 16;
   int dropDownCount_ = 8;
   TComboBoxStyle style_ = TComboBoxStyle::csDropDown;
-  std::string text_;  // editable styles
+  std::string text_;  ///< editable styles
   TTypeSelect typeSelect_;
 };
 
-class TComboBox : public TCustomComboBox {
+class QTK_PLATFORM_EXPORT TComboBox : public TCustomComboBox {
   QTK_CLASS_INFO();
 
  public:
@@ -289,11 +291,11 @@ class TComboBox : public TCustomComboBox {
 
 // ---- edit field -----------------------------------------------------------------------
 
-class TEdit : public TWinControl {
+class QTK_PLATFORM_EXPORT TEdit : public TWinControl {
   QTK_CLASS_INFO();
 
  public:
-  explicit TEdit(TComponent* owner);  // 121 x 21, clWindow, tab stop
+  explicit TEdit(TComponent* owner);  ///< 121 x 21, clWindow, tab stop
 
   const std::string& Text() const { return Caption(); }
   void SetText(const std::string& text) { SetCaption(text); }
@@ -302,7 +304,7 @@ class TEdit : public TWinControl {
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool on);
 
-  // Raised for every change of Text: each edit by the user and each SetText.
+  /// Raised for every change of Text: each edit by the user and each SetText.
   TNotifyEvent OnChange;
 
  protected:
@@ -318,18 +320,18 @@ class TEdit : public TWinControl {
 
 // ---- button ---------------------------------------------------------------------------
 
-class TButton : public TWinControl {
+class QTK_PLATFORM_EXPORT TButton : public TWinControl {
   QTK_CLASS_INFO();
 
  public:
-  explicit TButton(TComponent* owner);  // 75 x 25, tab stop
+  explicit TButton(TComponent* owner);  ///< 75 x 25, tab stop
 
  protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void TextChanged() override;
 };
 
-// Registers the label, the standard controls and the dialogs for form files.
-void RegisterStdControls();
+/// Registers the label, the standard controls and the dialogs for form files.
+QTK_PLATFORM_EXPORT void RegisterStdControls();
 
 }  // namespace qtk

@@ -1,6 +1,7 @@
 #pragma once
-// The component model: objects with class information, persistent objects that can be
-// assigned and streamed, components with an owner, events, and small sets.
+/// \file
+/// The component model: objects with class information, persistent objects that can be
+/// assigned and streamed, components with an owner, events, and small sets.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "SysUtils.h"
+#include "qtk_platform_export.h"
 
 namespace qtk {
 
@@ -23,7 +25,7 @@ class TComponent;
   static const ::qtk::TClassInfo& StaticClass();      \
   const ::qtk::TClassInfo& ClassType() const override
 
-class TObject {
+class QTK_PLATFORM_EXPORT TObject {
  public:
   virtual ~TObject() = default;
   static const TClassInfo& StaticClass();
@@ -32,8 +34,8 @@ class TObject {
   bool InheritsFrom(const TClassInfo& cls) const;
 };
 
-// An event: a handler and, when it was linked by name, the handler's method name
-// (what a form file stores). Fires only when assigned.
+/// An event: a handler and, when it was linked by name, the handler's method name
+/// (what a form file stores). Fires only when assigned.
 template <class... Args>
 class TEvent {
  public:
@@ -54,7 +56,7 @@ class TEvent {
 
 using TNotifyEvent = TEvent<TObject*>;
 
-// A set of enumeration values (up to 64), as the platform's `set of` types.
+/// A set of enumeration values (up to 64), as the platform's `set of` types.
 template <class E>
 class TSet {
  public:
@@ -86,14 +88,14 @@ class TSet {
   std::uint64_t bits_ = 0;
 };
 
-// An object that can copy itself from another and be written to a form file.
-class TPersistent : public TObject {
+/// An object that can copy itself from another and be written to a form file.
+class QTK_PLATFORM_EXPORT TPersistent : public TObject {
  public:
   static const TClassInfo& StaticClass();
   const TClassInfo& ClassType() const override;
 
-  // Copies from `source`; the default asks the source to assign itself to this object
-  // and raises EConvertError "Cannot assign a %s to a %s" when it cannot.
+  /// Copies from `source`; the default asks the source to assign itself to this object
+  /// and raises EConvertError "Cannot assign a %s to a %s" when it cannot.
   virtual void Assign(const TPersistent* source);
 
  protected:
@@ -104,15 +106,15 @@ class TPersistent : public TObject {
 enum class TComponentStateItem { csLoading, csReading, csWriting, csDestroying, csDesigning };
 using TComponentState = TSet<TComponentStateItem>;
 
-// Handlers a root component (a form) offers by method name, for linking events.
-class TMethodTable {
+/// Handlers a root component (a form) offers by method name, for linking events.
+class QTK_PLATFORM_EXPORT TMethodTable {
  public:
   template <class... Args, class C>
   void Add(std::string name, C* object, void (C::*method)(Args...)) {
     entries_.push_back(Entry{std::move(name), std::make_shared<Holder<Args...>>(
         [object, method](Args... args) { (object->*method)(args...); })});
   }
-  // The handler named `name` if it exists with exactly this signature.
+  /// The handler named `name` if it exists with exactly this signature.
   template <class... Args>
   const std::function<void(Args...)>* Find(std::string_view name) const {
     for (const Entry& e : entries_)
@@ -138,19 +140,19 @@ class TMethodTable {
   std::vector<Entry> entries_;
 };
 
-class TComponent : public TPersistent {
+class QTK_PLATFORM_EXPORT TComponent : public TPersistent {
  public:
   static const TClassInfo& StaticClass();
   const TClassInfo& ClassType() const override;
 
   explicit TComponent(TComponent* owner);
-  ~TComponent() override;  // frees the owned components, last first
+  ~TComponent() override;  ///< frees the owned components, last first
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
 
   TComponent* Owner() const { return owner_; }
   const std::string& Name() const { return name_; }
-  // Raises EComponentError when another component of the same owner has the name.
+  /// Raises EComponentError when another component of the same owner has the name.
   virtual void SetName(const std::string& name);
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }
@@ -162,12 +164,12 @@ class TComponent : public TPersistent {
   TComponentState ComponentState() const { return state_; }
   bool IsLoading() const { return state_.Contains(TComponentStateItem::csLoading); }
   bool IsDestroying() const { return state_.Contains(TComponentStateItem::csDestroying); }
-  // The form reader marks a component as loading while it applies stored properties.
+  /// The form reader marks a component as loading while it applies stored properties.
   void SetLoading(bool loading);
-  // Called once after a whole form has been read; clears the loading mark.
+  /// Called once after a whole form has been read; clears the loading mark.
   virtual void Loaded();
 
-  // Handlers offered to form files by method name; forms return theirs.
+  /// Handlers offered to form files by method name; forms return theirs.
   virtual const TMethodTable* MethodTable() const { return nullptr; }
 
  protected:

@@ -1,5 +1,6 @@
 #pragma once
-// Class information and published-property tables: what a form file can read and write.
+/// \file
+/// Class information and published-property tables: what a form file can read and write.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "qtk_platform_export.h"
 
 namespace qtk {
 
@@ -28,17 +30,17 @@ enum class TTypeKind {
   Method,       // an event, written as the handler's method name
 };
 
-// Identifiers of an enumeration by ordinal; also the element names of a set.
-struct TEnumInfo {
+/// Identifiers of an enumeration by ordinal; also the element names of a set.
+struct QTK_PLATFORM_EXPORT TEnumInfo {
   std::string_view TypeName;
   std::vector<std::string_view> Names;
   std::optional<int> Ordinal(std::string_view ident) const;
 };
 
-// A property value as a form file carries it: integers, ordinals, colours, set bits and
-// booleans as Int; strings and method names as String; item lists as Strings; a
-// sub-object as Object.
-struct TPropValue {
+/// A property value as a form file carries it: integers, ordinals, colours, set bits and
+/// booleans as Int; strings and method names as String; item lists as Strings; a
+/// sub-object as Object.
+struct QTK_PLATFORM_EXPORT TPropValue {
   using Strings = std::vector<std::string>;
   std::variant<std::int64_t, std::string, Strings, TPersistent*> v;
 
@@ -54,30 +56,30 @@ struct TPropValue {
   friend bool operator==(const TPropValue&, const TPropValue&) = default;
 };
 
-// A named value of an integer property (DEFAULT_CHARSET for a font's Charset).
-struct TIdentMapEntry {
+/// A named value of an integer property (DEFAULT_CHARSET for a font's Charset).
+struct QTK_PLATFORM_EXPORT TIdentMapEntry {
   std::int64_t Value;
   std::string_view Name;
 };
 
-struct TPropInfo {
+struct QTK_PLATFORM_EXPORT TPropInfo {
   std::string_view Name;
   TTypeKind Kind = TTypeKind::Integer;
-  const TEnumInfo* Enum = nullptr;  // Enumeration and Set
+  const TEnumInfo* Enum = nullptr;  ///< Enumeration and Set
   std::function<TPropValue(const TPersistent&)> Get;
-  std::function<void(TPersistent&, const TPropValue&)> Set;  // empty for a Class property
-  // Method properties: link the handler `method` of `table`; false when there is none of
-  // the event's type.
+  std::function<void(TPersistent&, const TPropValue&)> Set;  ///< empty for a Class property
+  /// Method properties: link the handler `method` of `table`; false when there is none of
+  /// the event's type.
   std::function<bool(TPersistent&, const TMethodTable&, const std::string& method)> Bind;
-  std::function<bool(const TPersistent&)> IsStored;  // empty: stored
-  std::optional<TPropValue> Default;                 // written only when the value differs
-  // Integer properties: the range of the property's type, and names a form file may use
-  // for values (written by name when the value has one).
+  std::function<bool(const TPersistent&)> IsStored;  ///< empty: stored
+  std::optional<TPropValue> Default;                 ///< written only when the value differs
+  /// Integer properties: the range of the property's type, and names a form file may use
+  /// for values (written by name when the value has one).
   std::int64_t MinValue = std::numeric_limits<std::int32_t>::min();
   std::int64_t MaxValue = std::numeric_limits<std::int32_t>::max();
   std::span<const TIdentMapEntry> Idents;
 
-  // Whether a writer writes this property of `obj` (its stored rule and its default).
+  /// Whether a writer writes this property of `obj` (its stored rule and its default).
   bool ShouldWrite(const TPersistent& obj) const;
   TPropInfo&& StoredIf(std::function<bool(const TPersistent&)> rule) && {
     IsStored = std::move(rule);
@@ -93,7 +95,7 @@ struct TPropInfo {
   }
 };
 
-class TClassInfo {
+class QTK_PLATFORM_EXPORT TClassInfo {
  public:
   using Factory = std::function<TComponent*(TComponent* owner)>;
   TClassInfo(std::string_view name, const TClassInfo* parent, std::vector<TPropInfo> props,
@@ -102,11 +104,11 @@ class TClassInfo {
   std::string_view Name() const { return name_; }
   const TClassInfo* Parent() const { return parent_; }
   bool InheritsFrom(const TClassInfo& other) const;
-  // Published properties in declaration order: the parent's first, then this class's;
-  // a property this class declares again keeps its place among the parent's.
+  /// Published properties in declaration order: the parent's first, then this class's;
+  /// a property this class declares again keeps its place among the parent's.
   const std::vector<TPropInfo>& Properties() const { return props_; }
   const TPropInfo* FindProperty(std::string_view name) const;
-  // Creates a component of this class; null for classes a form file cannot create.
+  /// Creates a component of this class; null for classes a form file cannot create.
   TComponent* Create(TComponent* owner) const { return create_ ? create_(owner) : nullptr; }
   bool CanCreate() const { return static_cast<bool>(create_); }
 
@@ -117,9 +119,9 @@ class TClassInfo {
   Factory create_;
 };
 
-// Class registry: form files create components by class name.
-void RegisterClass(const TClassInfo& cls);
-const TClassInfo* FindClass(std::string_view name);
+/// Class registry: form files create components by class name.
+QTK_PLATFORM_EXPORT void RegisterClass(const TClassInfo& cls);
+QTK_PLATFORM_EXPORT const TClassInfo* FindClass(std::string_view name);
 
 // ---- property builders ----------------------------------------------------------
 
@@ -185,7 +187,7 @@ TPropInfo StringProp(std::string_view name, G get, S set) {
   p.Set = [set](TPersistent& o, const TPropValue& v) { (As<C>(o).*set)(v.Str()); };
   return p;
 }
-// A sub-object (such as Font) whose own properties are streamed as Name.Sub.
+/// A sub-object (such as Font) whose own properties are streamed as Name.Sub.
 template <class C, class T>
 TPropInfo ObjectProp(std::string_view name, T* (C::*get)() const) {
   TPropInfo p;
@@ -203,7 +205,7 @@ TPropInfo StringsProp(std::string_view name, G get, S set) {
   p.Set = [set](TPersistent& o, const TPropValue& v) { (As<C>(o).*set)(v.List()); };
   return p;
 }
-// An event field of type TEvent<Args...>; stored when assigned.
+/// An event field of type TEvent<Args...>; stored when assigned.
 template <class C, class... Args>
 TPropInfo EventProp(std::string_view name, TEvent<Args...> C::*field) {
   TPropInfo p;
@@ -220,9 +222,9 @@ TPropInfo EventProp(std::string_view name, TEvent<Args...> C::*field) {
   return p;
 }
 
-// Properties of `parent` followed by `own`; an own property named like an inherited one
-// replaces it in place.
-std::vector<TPropInfo> Inherit(const TClassInfo& parent, std::vector<TPropInfo> own);
+/// Properties of `parent` followed by `own`; an own property named like an inherited one
+/// replaces it in place.
+QTK_PLATFORM_EXPORT std::vector<TPropInfo> Inherit(const TClassInfo& parent, std::vector<TPropInfo> own);
 
 template <class C>
 TClassInfo::Factory ComponentFactory() {

@@ -58,6 +58,10 @@ const TEnumInfo& PositionInfo() {
 
 // ---- TForm -------------------------------------------------------------------------
 
+namespace {
+bool Never(const TPersistent&) { return false; }
+}  // namespace
+
 const TClassInfo& TForm::StaticClass() {
   static const TClassInfo info(
       "TForm", &TWinControl::StaticClass(),
@@ -68,6 +72,9 @@ const TClassInfo& TForm::StaticClass() {
            .WithDefault(std::int64_t{static_cast<int>(TPosition::poDesigned)}),
        ControlProp("Visible").WithDefault(std::int64_t{0}),
        IntProp<TForm>("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch),
+       // Stored forms often give the client size; the writer keeps to Width and Height.
+       IntProp<TForm>("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth).StoredIf(Never),
+       IntProp<TForm>("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight).StoredIf(Never),
        IntProp<TForm>("TextHeight", &TForm::TextHeight, &TForm::SetTextHeight),
        EventProp<TForm>("OnClose", &TForm::OnClose), EventProp<TForm>("OnCreate", &TForm::OnCreate),
        EventProp<TForm>("OnHide", &TForm::OnHide), ControlProp("OnResize"),
@@ -398,18 +405,20 @@ class TDeferredIcon final : public QIconEngine {
 }  // namespace
 
 void TApplication::Initialize(int& argc, char** argv) {
+  // A program's own QApplication keeps its settings: the suite changes nothing
+  // application-wide (a form's window ignores its close event, so the last one closing
+  // never ends the program; closing the main form ends Run).
   if (!QApplication::instance()) {
     // Forms scale themselves by the screen's pixels per inch; Qt scaling the pixels again
     // would blur the controls' surfaces. A user's own setting wins.
     if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     app_ = std::make_unique<QApplication>(argc, argv);
   }
-  // The main form alone decides when the program ends.
-  QApplication::setQuitOnLastWindowClosed(false);
   SetFontPixelsPerInch(Screen->PixelsPerInch());
   ReadDesktopPalette();
   RegisterFormClasses();
-  if (QFile::exists(":/res/MAINICON")) QApplication::setWindowIcon(QIcon(new TDeferredIcon(":/res/MAINICON")));
+  if (QApplication::windowIcon().isNull() && QFile::exists(":/res/MAINICON"))
+    QApplication::setWindowIcon(QIcon(new TDeferredIcon(":/res/MAINICON")));
 }
 
 TForm* TApplication::CreateForm(const TClassInfo& cls, TForm** reference) {

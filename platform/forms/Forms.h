@@ -1,5 +1,6 @@
 #pragma once
-// The application object, forms (top-level windows) and the screen.
+/// \file
+/// The application object, forms (top-level windows) and the screen.
 
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "Classes.h"
 #include "Controls.h"
 #include "TypInfo.h"
+#include "qtk_platform_export.h"
 
 class QApplication;
 
@@ -19,21 +21,21 @@ enum class TPosition {
   poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
   poMainFormCenter, poOwnerFormCenter
 };
-const TEnumInfo& FormBorderStyleInfo();
-const TEnumInfo& PositionInfo();
+QTK_PLATFORM_EXPORT const TEnumInfo& FormBorderStyleInfo();
+QTK_PLATFORM_EXPORT const TEnumInfo& PositionInfo();
 
-// A top-level window. Its stored Left, Top, Width and Height are the outer rectangle of
-// the window as designed, frame included: a frame of 4 pixels on each side and a caption
-// of 24, so the client area (the Qt widget) is Width - 8 by Height - 32. A form without a
-// border has no frame.
-class TForm : public TWinControl {
+/// A top-level window. Its stored Left, Top, Width and Height are the outer rectangle of
+/// the window as designed, frame included: a frame of 4 pixels on each side and a caption
+/// of 24, so the client area (the Qt widget) is Width - 8 by Height - 32. A form without a
+/// border has no frame.
+class QTK_PLATFORM_EXPORT TForm : public TWinControl {
   QTK_CLASS_INFO();
 
  public:
   static constexpr int kFrameWidth = 4;
   static constexpr int kCaptionHeight = 24;
 
-  // A new form is hidden; it has its window from the start.
+  /// A new form is hidden; it has its window from the start.
   explicit TForm(TComponent* owner);
   ~TForm() override;
 
@@ -42,24 +44,24 @@ class TForm : public TWinControl {
   void SetBorderStyle(TFormBorderStyle style);
   TPosition Position() const { return position_; }
   void SetPosition(TPosition position) { position_ = position; }
-  // The screen resolution and the form font's text height the form was designed with.
+  /// The screen resolution and the form font's text height the form was designed with.
   int PixelsPerInch() const { return pixelsPerInch_; }
   void SetPixelsPerInch(int ppi) { pixelsPerInch_ = ppi; }
-  // As stored; a form that was not read measures its font.
+  /// As stored; a form that was not read measures its font.
   int TextHeight() const;
   void SetTextHeight(int height) { textHeight_ = height; }
 
   void Show();
   void Hide();
-  // Closes the window (raising OnClose); closing the main form ends Application->Run.
+  /// Closes the window (raising OnClose); closing the main form ends Application->Run.
   void Close();
 
-  // Multiplies the position and size of every control on the form, the client size and
-  // the fonts that are not taken from a parent by m / d.
+  /// Multiplies the position and size of every control on the form, the client size and
+  /// the fonts that are not taken from a parent by m / d.
   void ScaleBy(int m, int d);
-  // Called by the form reader once the stored properties are in place: adapts a form
-  // designed at another resolution to the screen's. Geometry follows the ratio of the
-  // resolutions (never below 1), fonts the fitted heights of FittedFontHeight.
+  /// Called by the form reader once the stored properties are in place: adapts a form
+  /// designed at another resolution to the screen's. Geometry follows the ratio of the
+  /// resolutions (never below 1), fonts the fitted heights of FittedFontHeight.
   void ScaleToScreen();
 
   TNotifyEvent OnCreate, OnDestroy, OnShow, OnHide, OnClose;
@@ -75,7 +77,7 @@ class TForm : public TWinControl {
  private:
   friend class TApplication;
   friend class TFormWidget;
-  TPoint FrameSize() const;  // total frame width and height around the client area
+  TPoint FrameSize() const;  ///< total frame width and height around the client area
   void WidgetClosed();
   void ApplyWindowState();
   void ScaleChildren(TWinControl* parent, int m, int d, const std::function<int(const TFont&)>& fontHeight);
@@ -87,21 +89,21 @@ class TForm : public TWinControl {
   bool closing_ = false;
 };
 
-// Wraps the QApplication: start-up, the forms of the program and the event loop.
-class TApplication : public TComponent {
+/// Wraps the QApplication: start-up, the forms of the program and the event loop.
+class QTK_PLATFORM_EXPORT TApplication : public TComponent {
  public:
   explicit TApplication(TComponent* owner);
   ~TApplication() override;
 
-  // Creates the QApplication unless one exists (keeping argc/argv alive for it), sets the
-  // fonts' resolution to the screen's, registers the platform's classes for form files and
-  // sets the window icon to the resource "MAINICON".
+  /// Creates the QApplication unless one exists (keeping argc/argv alive for it), sets the
+  /// fonts' resolution to the screen's, registers the platform's classes for form files and
+  /// sets the window icon to the resource "MAINICON".
   void Initialize();
   void Initialize(int& argc, char** argv);
 
-  // Creates a form of class T owned by the application and reads its form resource, named
-  // after the class in upper case ("TFORM1"); the first form created becomes the main
-  // form. `reference`, if given, points to the form while it is read.
+  /// Creates a form of class T owned by the application and reads its form resource, named
+  /// after the class in upper case ("TFORM1"); the first form created becomes the main
+  /// form. `reference`, if given, points to the form while it is read.
   template <class T>
   T* CreateForm(T** reference = nullptr) {
     T* form = new T(this);
@@ -110,24 +112,24 @@ class TApplication : public TComponent {
     });
     return form;
   }
-  // The same through the class registry.
+  /// The same through the class registry.
   TForm* CreateForm(const TClassInfo& cls, TForm** reference = nullptr);
 
-  // Shows the main form (without one, the first form the application owns becomes it)
-  // and runs the event loop until the main form is closed or Terminate is called; then
-  // frees the forms the application owns.
+  /// Shows the main form (without one, the first form the application owns becomes it)
+  /// and runs the event loop until the main form is closed or Terminate is called; then
+  /// frees the forms the application owns.
   void Run();
   void Terminate();
   bool Terminated() const { return terminated_; }
-  // Handles the pending events and returns.
+  /// Handles the pending events and returns.
   void ProcessMessages();
   TForm* MainForm() const { return mainForm_; }
 
  private:
   friend class TForm;
   void SetUpForm(TForm* form);
-  // Points the caller's reference at `form` (true) while it is read, and clears it (false)
-  // when reading fails and the form is freed.
+  /// Points the caller's reference at `form` (true) while it is read, and clears it (false)
+  /// when reading fails and the form is freed.
   void ReadForm(TForm* form, const std::function<void(bool)>& refer);
   void FormDestroyed(TForm* form);
 
@@ -138,32 +140,32 @@ class TApplication : public TComponent {
   std::unique_ptr<QApplication> app_;
 };
 
-// The display the forms appear on.
-class TScreen {
+/// The display the forms appear on.
+class QTK_PLATFORM_EXPORT TScreen {
  public:
-  // The logical resolution of the primary screen (96 until a screen is known), unless a
-  // tool or test set one.
+  /// The logical resolution of the primary screen (96 until a screen is known), unless a
+  /// tool or test set one.
   int PixelsPerInch() const;
-  // Overrides the resolution; fonts convert points with it from now on.
+  /// Overrides the resolution; fonts convert points with it from now on.
   void SetPixelsPerInch(int ppi);
   int Width() const;
   int Height() const;
 
  private:
-  int ppi_ = 0;  // 0: the screen's
+  int ppi_ = 0;  ///< 0: the screen's
 };
 
-// The program's application object and screen; they live until the process ends.
-extern TApplication* const Application;
-extern TScreen* const Screen;
+/// The program's application object and screen; they live until the process ends.
+extern QTK_PLATFORM_EXPORT TApplication* const Application;
+extern QTK_PLATFORM_EXPORT TScreen* const Screen;
 
-// Registers TForm and the platform's control classes for form files.
-void RegisterFormClasses();
+/// Registers TForm and the platform's control classes for form files.
+QTK_PLATFORM_EXPORT void RegisterFormClasses();
 
-// The text height (cell height of "0") of `font` as the platform's font engine measures it.
-int FontTextHeight(const TFont& font);
-// The height of `font` scaled by m / d, made smaller where the font engine would make its
-// text wider or taller than m / d times the unscaled text: the largest such height.
-int FittedFontHeight(const TFont& font, int m, int d);
+/// The text height (cell height of "0") of `font` as the platform's font engine measures it.
+QTK_PLATFORM_EXPORT int FontTextHeight(const TFont& font);
+/// The height of `font` scaled by m / d, made smaller where the font engine would make its
+/// text wider or taller than m / d times the unscaled text: the largest such height.
+QTK_PLATFORM_EXPORT int FittedFontHeight(const TFont& font, int m, int d);
 
 }  // namespace qtk

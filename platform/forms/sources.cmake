@@ -1,9 +1,8 @@
-# Application, forms, and the form-file parser, reader and writer.
-add_library(qtk_forms STATIC
-  forms/FormParser.cpp
-  forms/FormReader.cpp
-  forms/FormWriter.cpp
-  forms/Forms.cpp
+# Application, forms, the form-file parser, reader and writer, and the form host widget.
+target_sources(QtkPlatform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FormParser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Forms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormHost.cpp
 )
-target_include_directories(qtk_forms PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/forms)
-target_link_libraries(qtk_forms PUBLIC qtk_controls Qt6::Widgets)

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "../core/TypInfo.h"
+#include "TypInfo.h"
 #include "Canvas.h"
 
 namespace qtk {

@@ -1,5 +1,6 @@
 #pragma once
-// 32-bit bitmaps: pixels in memory as 0xFFRRGGBB (Qt's RGB32), new area white.
+/// \file
+/// 32-bit bitmaps: pixels in memory as 0xFFRRGGBB (Qt's RGB32), new area white.
 
 #include <cstdint>
 #include <memory>
@@ -8,8 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "../core/Classes.h"
+#include "Classes.h"
 #include "Colors.h"
+#include "qtk_platform_export.h"
 
 class QImage;
 
@@ -24,7 +26,7 @@ constexpr TPixel PixelOf(TColor rgb) {
 }
 constexpr TColor ColorOfPixel(TPixel p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 
-class TBitmap : public TPersistent {
+class QTK_PLATFORM_EXPORT TBitmap : public TPersistent {
   QTK_CLASS_INFO();
 
  public:
@@ -36,45 +38,45 @@ class TBitmap : public TPersistent {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  // Keeps the pixels that still fit; new area is white. Negative sizes count as 0.
+  /// Keeps the pixels that still fit; new area is white. Negative sizes count as 0.
   void SetWidth(int width);
   void SetHeight(int height);
   void SetSize(int width, int height);
   bool Empty() const { return width_ == 0 || height_ == 0; }
 
   TCanvas* Canvas();
-  // Deep copy of another bitmap.
+  /// Deep copy of another bitmap.
   void Assign(const TPersistent* source) override;
 
-  // Raises EResNotFound "Resource %s not found" for an unknown name and EInvalidGraphic
-  // for data that is not a bitmap.
+  /// Raises EResNotFound "Resource %s not found" for an unknown name and EInvalidGraphic
+  /// for data that is not a bitmap.
   void LoadFromResourceName(std::string_view name);
-  // Windows BMP of 1, 4, 8, 24 or 32 bits per pixel (uncompressed); EInvalidGraphic otherwise.
+  /// Windows BMP of 1, 4, 8, 24 or 32 bits per pixel (uncompressed); EInvalidGraphic otherwise.
   void LoadFromBmp(std::span<const std::uint8_t> data);
-  void LoadFromFile(const std::string& path);  // BMP or PNG, by content
+  void LoadFromFile(const std::string& path);  ///< BMP or PNG, by content
   void SaveToPng(const std::string& path) const;
 
   TPixel* ScanLine(int y) { return pixels_ + static_cast<std::ptrdiff_t>(y) * width_; }
   const TPixel* ScanLine(int y) const { return pixels_ + static_cast<std::ptrdiff_t>(y) * width_; }
-  // RGB of a pixel inside the bitmap.
+  /// RGB of a pixel inside the bitmap.
   TColor PixelAt(int x, int y) const { return ColorOfPixel(ScanLine(y)[x]); }
-  // A QImage sharing this bitmap's memory (valid until the size changes).
+  /// A QImage sharing this bitmap's memory (valid until the size changes).
   QImage AsImage();
-  QImage ToImage() const;  // a deep copy
+  QImage ToImage() const;  ///< a deep copy
   void FromImage(const QImage& image);
 
  private:
   void Reallocate(int width, int height);
-  // Takes `pixels` (from the pool, width * height) in place of the current buffer.
+  /// Takes `pixels` (from the pool, width * height) in place of the current buffer.
   void Adopt(TPixel* pixels, int width, int height);
 
   int width_ = 0;
   int height_ = 0;
-  TPixel* pixels_ = nullptr;  // width_ * height_ pixels from the buffer pool
+  TPixel* pixels_ = nullptr;  ///< width_ * height_ pixels from the buffer pool
   std::unique_ptr<TCanvas> canvas_;
 };
 
-// Raw bytes of a compiled-in resource by name (":/res/NAME"); empty when there is none.
-std::optional<std::string> FindResourceData(std::string_view name);
+/// Raw bytes of a compiled-in resource by name (":/res/NAME"); empty when there is none.
+QTK_PLATFORM_EXPORT std::optional<std::string> FindResourceData(std::string_view name);
 
 }  // namespace qtk

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "../core/TypInfo.h"
+#include "TypInfo.h"
 #include "Raster.h"
 
 namespace qtk {

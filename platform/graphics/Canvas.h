@@ -1,32 +1,34 @@
 #pragma once
-// The canvas: pen, brush and font over a bitmap, seen through an origin offset and a clip
-// rectangle. Every verb clips to the clip rectangle and the bitmap and accepts any 32-bit
-// coordinates. Lines leave out their end pixel; filled shapes exclude right and bottom.
+/// \file
+/// The canvas: pen, brush and font over a bitmap, seen through an origin offset and a clip
+/// rectangle. Every verb clips to the clip rectangle and the bitmap and accepts any 32-bit
+/// coordinates. Lines leave out their end pixel; filled shapes exclude right and bottom.
 
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
 
-#include "../core/Classes.h"
+#include "Classes.h"
 #include "Bitmap.h"
 #include "Colors.h"
 #include "Font.h"
 #include "Types.h"
+#include "qtk_platform_export.h"
 
 namespace qtk {
 
 struct TSurface;
 
 enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-// Binary raster operations of the pen, in the platform's order.
+/// Binary raster operations of the pen, in the platform's order.
 enum class TPenMode {
   pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
   pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
 };
 enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 
-// Raster operations of Draw and CopyRect.
+/// Raster operations of Draw and CopyRect.
 enum class TCopyMode : std::uint32_t {
   cmSrcCopy = 0x00CC0020,   // dest = source
   cmSrcAnd = 0x008800C6,    // dest = dest AND source
@@ -36,7 +38,7 @@ enum class TCopyMode : std::uint32_t {
   cmWhiteness = 0x00FF0062,
 };
 
-class TPen : public TPersistent {
+class QTK_PLATFORM_EXPORT TPen : public TPersistent {
   QTK_CLASS_INFO();
 
  public:
@@ -57,13 +59,13 @@ class TPen : public TPersistent {
   int width_ = 1;
 };
 
-class TBrush : public TPersistent {
+class QTK_PLATFORM_EXPORT TBrush : public TPersistent {
   QTK_CLASS_INFO();
 
  public:
   void Assign(const TPersistent* source) override;
   TColor Color() const { return color_; }
-  void SetColor(TColor c);  // a colour makes a clear brush solid again
+  void SetColor(TColor c);  ///< a colour makes a clear brush solid again
   TBrushStyle Style() const { return style_; }
   void SetStyle(TBrushStyle s) { style_ = s; }
 
@@ -72,12 +74,12 @@ class TBrush : public TPersistent {
   TBrushStyle style_ = TBrushStyle::bsSolid;
 };
 
-class TCanvas : public TPersistent {
+class QTK_PLATFORM_EXPORT TCanvas : public TPersistent {
   QTK_CLASS_INFO();
 
  public:
   TCanvas();
-  explicit TCanvas(TBitmap* target);  // the whole bitmap, origin (0, 0)
+  explicit TCanvas(TBitmap* target);  ///< the whole bitmap, origin (0, 0)
   ~TCanvas() override;
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
@@ -91,65 +93,65 @@ class TCanvas : public TPersistent {
   void SetCopyMode(TCopyMode m) { copyMode_ = m; }
 
   void MoveTo(int x, int y);
-  // Draws from the pen position to (x, y) without the pixel at (x, y), which becomes the
-  // pen position.
+  /// Draws from the pen position to (x, y) without the pixel at (x, y), which becomes the
+  /// pen position.
   void LineTo(int x, int y);
-  void FillRect(const TRect& r);  // brush only
-  void Rectangle(int x1, int y1, int x2, int y2);  // outline with the pen, inside with the brush
+  void FillRect(const TRect& r);  ///< brush only
+  void Rectangle(int x1, int y1, int x2, int y2);  ///< outline with the pen, inside with the brush
   void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
-  void Ellipse(int x1, int y1, int x2, int y2);  // inscribed in the same box as Rectangle
+  void Ellipse(int x1, int y1, int x2, int y2);  ///< inscribed in the same box as Rectangle
   void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
-  void Polygon(std::span<const TPoint> points);  // alternate fill with the brush, outline with the pen
-  // RGB of a pixel; clNone outside the clip rectangle or the bitmap.
+  void Polygon(std::span<const TPoint> points);  ///< alternate fill with the brush, outline with the pen
+  /// RGB of a pixel; clNone outside the clip rectangle or the bitmap.
   TColor Pixel(int x, int y);
-  void SetPixel(int x, int y, TColor color);  // ignored outside
-  // Copies `bitmap` with its top-left corner at (x, y), through CopyMode.
+  void SetPixel(int x, int y, TColor color);  ///< ignored outside
+  /// Copies `bitmap` with its top-left corner at (x, y), through CopyMode.
   void Draw(int x, int y, const TBitmap* bitmap);
-  // Copies `src` of `source` to `dest` through CopyMode; stretches (nearest pixel) when
-  // the sizes differ.
+  /// Copies `src` of `source` to `dest` through CopyMode; stretches (nearest pixel) when
+  /// the sizes differ.
   void CopyRect(const TRect& dest, TCanvas* source, const TRect& src);
 
-  // Text: the top-left corner of the text cell at (x, y), the baseline turned
-  // counter-clockwise by the font's escapement around that point. A solid brush fills the
-  // text cell first (unrotated text only).
+  /// Text: the top-left corner of the text cell at (x, y), the baseline turned
+  /// counter-clockwise by the font's escapement around that point. A solid brush fills the
+  /// text cell first (unrotated text only).
   void TextOut(int x, int y, std::string_view text);
-  // Like TextOut at (x, y), clipped to `r`; a solid brush fills `r` first.
+  /// Like TextOut at (x, y), clipped to `r`; a solid brush fills `r` first.
   void TextRect(const TRect& r, int x, int y, std::string_view text);
-  int TextWidth(std::string_view text);   // along the font's own baseline
-  int TextHeight(std::string_view text);  // the text cell height
+  int TextWidth(std::string_view text);   ///< along the font's own baseline
+  int TextHeight(std::string_view text);  ///< the text cell height
 
-  // The clip rectangle in canvas coordinates.
+  /// The clip rectangle in canvas coordinates.
   TRect ClipRect();
-  // Hands the target's pixels to `write` as a surface in canvas coordinates, clipped to
-  // the clip rectangle and `area`, for drawing that sets every pixel there as a copy with
-  // cmSrcCopy would; `area` is then reported drawn. False, calling nothing, when there is
-  // nothing to draw on or the copy mode is another.
+  /// Hands the target's pixels to `write` as a surface in canvas coordinates, clipped to
+  /// the clip rectangle and `area`, for drawing that sets every pixel there as a copy with
+  /// cmSrcCopy would; `area` is then reported drawn. False, calling nothing, when there is
+  /// nothing to draw on or the copy mode is another.
   bool WritePixels(const TRect& area, const std::function<void(const TSurface&)>& write);
   bool HasTarget() const { return target_ != nullptr; }
 
  protected:
-  // Canvases of controls acquire their surface here; raises when there is none.
+  /// Canvases of controls acquire their surface here; raises when there is none.
   virtual void RequireTarget() {}
-  // Called after drawing touched `area` (bitmap coordinates).
+  /// Called after drawing touched `area` (bitmap coordinates).
   virtual void Changed(const TRect& area) { (void)area; }
-  // Draw on `target` with canvas (0, 0) at `origin` of the bitmap, clipped to `clip`
-  // (bitmap coordinates, further cut to the bitmap).
+  /// Draw on `target` with canvas (0, 0) at `origin` of the bitmap, clipped to `clip`
+  /// (bitmap coordinates, further cut to the bitmap).
   void SetTarget(TBitmap* target, TPoint origin, const TRect& clip);
   void ClearTarget();
 
  private:
   friend class TCanvasAccess;
   friend class TBitmap;
-  // Acquires the target and describes it in canvas coordinates; false when there is none.
+  /// Acquires the target and describes it in canvas coordinates; false when there is none.
   bool BeginDraw(TSurface& surface);
-  // Reports `area` (canvas coordinates) cut to the clip, if anything of it is left.
+  /// Reports `area` (canvas coordinates) cut to the clip, if anything of it is left.
   void EndDraw(const TRect& area);
-  // The bitmap's own canvas keeps covering the whole bitmap when its size changes.
+  /// The bitmap's own canvas keeps covering the whole bitmap when its size changes.
   void TargetResized();
 
   TBitmap* target_ = nullptr;
   TPoint origin_;
-  TRect clip_;  // bitmap coordinates, within the bitmap
+  TRect clip_;  ///< bitmap coordinates, within the bitmap
   TPen pen_;
   TBrush brush_;
   TFont font_;

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "../core/SysUtils.h"
+#include "SysUtils.h"
 
 namespace qtk {
 

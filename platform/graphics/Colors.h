@@ -1,5 +1,6 @@
 #pragma once
-// Colours: 0x00BBGGRR RGB values, 0xFF0000nn system colours, and their identifiers.
+/// \file
+/// Colours: 0x00BBGGRR RGB values, 0xFF0000nn system colours, and their identifiers.
 
 #include <cstdint>
 #include <optional>
@@ -7,11 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "qtk_platform_export.h"
+
 namespace qtk {
 
 using TColor = std::uint32_t;
 
-// clang-format off
+/// clang-format off
 inline constexpr TColor clBlack   = 0x000000, clMaroon = 0x000080, clGreen   = 0x008000, clOlive  = 0x008080,
                         clNavy    = 0x800000, clPurple = 0x800080, clTeal    = 0x808000, clGray   = 0x808080,
                         clSilver  = 0xC0C0C0, clRed    = 0x0000FF, clLime    = 0x00FF00, clYellow = 0x00FFFF,
@@ -34,31 +37,31 @@ inline constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 
 inline constexpr int kSysColorCount = 31;
 
-struct TColorIdent {
+struct QTK_PLATFORM_EXPORT TColorIdent {
   TColor Value;
   std::string_view Name;
 };
 
-// The 47 standard colours, in the order the colour drop-down lists them.
-std::span<const TColorIdent> StandardColors();
-// Every colour identifier the platform knows (the standard colours and the remaining
-// system colours).
-std::span<const TColorIdent> ColorIdents();
+/// The 47 standard colours, in the order the colour drop-down lists them.
+QTK_PLATFORM_EXPORT std::span<const TColorIdent> StandardColors();
+/// Every colour identifier the platform knows (the standard colours and the remaining
+/// system colours).
+QTK_PLATFORM_EXPORT std::span<const TColorIdent> ColorIdents();
 
-// RGB of a system colour (index 0..30) as the desktop currently defines it.
-TColor GetSysColor(int index);
-void SetSysColor(int index, TColor rgb);
-// Restores the fixed default palette used when no desktop palette is read (tests pin it).
-void ResetSysColors();
+/// RGB of a system colour (index 0..30) as the desktop currently defines it.
+QTK_PLATFORM_EXPORT TColor GetSysColor(int index);
+QTK_PLATFORM_EXPORT void SetSysColor(int index, TColor rgb);
+/// Restores the fixed default palette used when no desktop palette is read (tests pin it).
+QTK_PLATFORM_EXPORT void ResetSysColors();
 
-// A system colour becomes its current RGB value; any other value is returned unchanged.
-TColor ColorToRGB(TColor color);
-// The identifier of `color`, else "$" and eight upper-case hex digits.
-std::string ColorToString(TColor color);
-std::optional<std::string_view> ColorToIdent(TColor color);
-std::optional<TColor> IdentToColor(std::string_view ident);
-// Inverse of ColorToString for form files: an identifier, $hex or a (signed) decimal.
-std::optional<TColor> StringToColor(std::string_view text);
+/// A system colour becomes its current RGB value; any other value is returned unchanged.
+QTK_PLATFORM_EXPORT TColor ColorToRGB(TColor color);
+/// The identifier of `color`, else "$" and eight upper-case hex digits.
+QTK_PLATFORM_EXPORT std::string ColorToString(TColor color);
+QTK_PLATFORM_EXPORT std::optional<std::string_view> ColorToIdent(TColor color);
+QTK_PLATFORM_EXPORT std::optional<TColor> IdentToColor(std::string_view ident);
+/// Inverse of ColorToString for form files: an identifier, $hex or a (signed) decimal.
+QTK_PLATFORM_EXPORT std::optional<TColor> StringToColor(std::string_view text);
 
 constexpr std::uint8_t GetRValue(TColor c) { return c & 0xFF; }
 constexpr std::uint8_t GetGValue(TColor c) { return (c >> 8) & 0xFF; }

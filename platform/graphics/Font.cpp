@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "../core/TypInfo.h"
+#include "TypInfo.h"
 #include "Numerics.h"
 
 namespace qtk {

@@ -1,28 +1,31 @@
 #pragma once
-// Integer geometry: points and rectangles that exclude their right and bottom edges.
+/// \file
+/// Integer geometry: points and rectangles that exclude their right and bottom edges.
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
+#include "qtk_platform_export.h"
+
 namespace qtk {
 
-// Geometry that runs past the 32-bit range stops at its edge (never wraps, never overflows).
+/// Geometry that runs past the 32-bit range stops at its edge (never wraps, never overflows).
 constexpr int ClampToInt(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 constexpr int SatAdd(int a, int b) { return ClampToInt(std::int64_t{a} + b); }
 constexpr int SatSub(int a, int b) { return ClampToInt(std::int64_t{a} - b); }
 
-struct TPoint {
+struct QTK_PLATFORM_EXPORT TPoint {
   int X = 0;
   int Y = 0;
   friend constexpr bool operator==(TPoint, TPoint) = default;
 };
 
-// Covers Left <= x < Right, Top <= y < Bottom. Width and height are 64-bit because
-// coordinates may be any 32-bit values.
-struct TRect {
+/// Covers Left <= x < Right, Top <= y < Bottom. Width and height are 64-bit because
+/// coordinates may be any 32-bit values.
+struct QTK_PLATFORM_EXPORT TRect {
   int Left = 0;
   int Top = 0;
   int Right = 0;
@@ -35,7 +38,7 @@ struct TRect {
   constexpr TRect Intersected(const TRect& o) const {
     return {std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right), std::min(Bottom, o.Bottom)};
   }
-  // The smallest rectangle holding both; an empty operand is ignored.
+  /// The smallest rectangle holding both; an empty operand is ignored.
   constexpr TRect United(const TRect& o) const {
     if (IsEmpty()) return o;
     if (o.IsEmpty()) return *this;

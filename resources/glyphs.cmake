@@ -1,0 +1,23 @@
+# The on/off button's glyph strips, drawn by tools/qtk-glyphs and found by name
+# (":/res/CHECKBOX", ...). qtk_add_glyph_resources(TARGET) compiles them into TARGET; in a
+# static build Qt's resource objects travel with the target's export.
+function(qtk_add_glyph_resources target)
+  set(strips)
+  foreach(name CHECKBOX RADIOBUT SLIDETOPBOT SLIDELFTRGT COLSLIDETB COLSLIDELR LEDREDGREEN ARROWTR ARROWUD
+               ARROWLR TRAFFICLGT BEVELEDLED SMILEYS SMILEYRG BULB BUTLAMP HDLEFT HDRIGHT
+               USER1 USER2 USER3 USER4 USER5)
+    set(strip ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/glyphs/${name}.bmp)
+    set_source_files_properties(${strip} PROPERTIES QT_RESOURCE_ALIAS ${name})
+    list(APPEND strips ${strip})
+  endforeach()
+  qt_add_resources(${target} "glyph_strips" PREFIX "/res"
+                   FILES ${strips} OUTPUT_TARGETS resource_targets)
+  # Q_INIT_RESOURCE(glyph_strips) and Q_CLEANUP_RESOURCE(glyph_strips) stay callable from
+  # programs that link the shared library.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/.rcc/qrc_glyph_strips.cpp
+                              PROPERTIES COMPILE_OPTIONS -fvisibility=default)
+  if(resource_targets AND QTK_INSTALL)
+    install(TARGETS ${resource_targets} EXPORT QtkSuiteTargets
+            OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/qtk-objects COMPONENT Development)
+  endif()
+endfunction()

@@ -1,0 +1,170 @@
+// Suite forms inside an ordinary Qt program: the form host in Qt layouts and main windows,
+// with real input, and Application->Initialize beside the program's own QApplication.
+#include "FormHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "QTK_onoffbut.h"
+#include "mainfrm.h"
+
+namespace qtk {
+namespace {
+
+void Settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+class FormHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Application->Initialize();
+    Screen->SetPixelsPerInch(120);  // the demo form's own resolution: nothing is scaled
+    RegisterDemoClasses();
+  }
+  static void TearDownTestSuite() { Screen->SetPixelsPerInch(0); }
+};
+
+// The demo form as a main window's central widget: a child widget that fills the host and
+// follows its size, as its alClient gradient does.
+TEST_F(FormHostTest, DemoFormInAMainWindow) {
+  QMainWindow window;
+  auto* host = new TFormHost(Application->CreateForm<TForm1>());
+  window.setCentralWidget(host);
+  auto* form = static_cast<TForm1*>(host->Form());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(host->sizeHint(), QSize(429, 291));  // the client size the form was designed with
+
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QWidget* formWidget = form->Widget();
+  EXPECT_FALSE(formWidget->isWindow());
+  EXPECT_EQ(formWidget->parentWidget(), host);
+  EXPECT_TRUE(formWidget->isVisible());
+  EXPECT_TRUE(form->Visible());
+
+  window.resize(700, 500);
+  Settle();
+  EXPECT_EQ(formWidget->geometry(), host->rect());
+  EXPECT_EQ(form->ClientWidth(), host->width());
+  EXPECT_EQ(form->ClientHeight(), host->height());
+  EXPECT_EQ(form->GradFill1->Width(), host->width());
+  EXPECT_EQ(form->GradFill1->Height(), host->height());
+
+  // Real clicks reach the suite's controls through the main window.
+  const bool wasOn = form->OOButTransparent->OnOff();
+  TOnOffBut* button = form->OOButTransparent;
+  QTest::mouseClick(formWidget, Qt::LeftButton, {},
+                    QPoint(button->Left() + button->Width() / 2, button->Top() + button->Height() / 2));
+  Settle();
+  EXPECT_NE(form->OOButTransparent->OnOff(), wasOn);
+  EXPECT_EQ(form->MyRotLab->Transparent(), form->OOButTransparent->OnOff());
+}
+
+// A single control on the host's blank form, between Qt widgets in a layout.
+TEST_F(FormHostTest, ControlInALayout) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* host = new TFormHost;
+  layout->addWidget(new QPushButton("Qt"));
+  layout->addWidget(host);
+  auto* button = new TOnOffBut(host->Form());
+  button->SetParent(host->Form());
+  button->SetAlign(TAlign::alClient);
+  button->SetMouseAction(TOOButMouseAction::oomaPlain);  // a press anywhere on it counts
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  EXPECT_EQ(button->Width(), host->width());
+  EXPECT_EQ(button->Height(), host->height());
+  const bool wasOn = button->OnOff();
+  QTest::mouseClick(host->Form()->Widget(), Qt::LeftButton, {}, QPoint(host->width() / 2, host->height() / 2));
+  Settle();
+  EXPECT_NE(button->OnOff(), wasOn);
+}
+
+// The form keeps to the host's origin when it places itself, and a new client size it
+// gives itself becomes the host's size hint.
+TEST_F(FormHostTest, FormThatMovesOrSizesItself) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* host = new TFormHost;
+  layout->addWidget(host);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TForm* form = host->Form();
+
+  form->SetPosition(TPosition::poScreenCenter);
+  form->Show();
+  form->SetBounds(50, 60, form->Width(), form->Height());
+  Settle();
+  EXPECT_EQ(form->Widget()->pos(), QPoint(0, 0));
+
+  form->SetClientWidth(500);
+  form->SetClientHeight(400);
+  Settle();
+  EXPECT_EQ(host->sizeHint(), QSize(500, 400));
+  EXPECT_EQ(form->Widget()->geometry(), host->rect());  // until the layout gives more room
+  window.adjustSize();
+  Settle();
+  EXPECT_EQ(host->size(), QSize(500, 400));
+  EXPECT_EQ(form->Widget()->geometry(), host->rect());
+  EXPECT_EQ(form->ClientWidth(), 500);
+}
+
+// The host frees the form with itself; a form freed first leaves the host empty, and a
+// released form is a window of its own again.
+TEST_F(FormHostTest, Ownership) {
+  {
+    auto window = std::make_unique<QWidget>();
+    auto* host = new TFormHost(window.get());
+    const QPointer<QWidget> formWidget = host->Form()->Widget();
+    window.reset();
+    EXPECT_TRUE(formWidget.isNull());
+  }
+  {
+    TFormHost host;
+    delete host.Form();
+    EXPECT_EQ(host.Form(), nullptr);
+    EXPECT_EQ(host.ReleaseForm(), nullptr);
+  }
+  {
+    TFormHost host;
+    std::unique_ptr<TForm> form(host.ReleaseForm());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(host.Form(), nullptr);
+    EXPECT_TRUE(form->Widget()->isWindow());
+    EXPECT_FALSE(form->Visible());
+  }
+  EXPECT_THROW(TFormHost(static_cast<TForm*>(nullptr)), EInvalidOperation);
+}
+
+// A program that made its own QApplication keeps it and its settings.
+TEST_F(FormHostTest, InitializeKeepsTheProgramsApplication) {
+  QCoreApplication* const app = QCoreApplication::instance();
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::red);
+  const QIcon icon(pixmap);
+  QApplication::setWindowIcon(icon);
+  for (const bool quitOnLastWindow : {true, false}) {
+    SCOPED_TRACE(quitOnLastWindow);
+    QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+    Application->Initialize();
+    EXPECT_EQ(QCoreApplication::instance(), app);
+    EXPECT_EQ(QApplication::quitOnLastWindowClosed(), quitOnLastWindow);
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), icon.cacheKey());
+  }
+  QApplication::setQuitOnLastWindowClosed(true);
+  QApplication::setWindowIcon(QIcon());
+}
+
+}  // namespace
+}  // namespace qtk
