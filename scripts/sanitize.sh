@@ -6,7 +6,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$here/build-asan"}
 # Also in force while the build lists each test binary's tests.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+# No strict_string_checks: it flags strndup of unterminated buffers, which is legitimate and
+# which the X keyboard library does when the demo runs on a real X server.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
 export LSAN_OPTIONS="suppressions=$here/.ci/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 CMAKE_BUILD_TYPE=Debug "$here/scripts/setup.sh" "$build" -DQTK_SANITIZE=ON -DQTK_BUILD_BENCH=OFF
