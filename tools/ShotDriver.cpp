@@ -20,14 +20,14 @@
 
 namespace qtk {
 
-namespace {
-
 std::optional<int> ParseInt(std::string_view s) {
   int v = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return v;
 }
+
+namespace {
 
 QPoint ParsePoint(const std::string& arg, std::string_view text) {
   const auto comma = text.find(',');

@@ -5,13 +5,18 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 class QString;
 class QWidget;
 class QWindow;
 
 namespace qtk {
+
+// The whole of `s` as a decimal int; nullopt for anything else.
+std::optional<int> ParseInt(std::string_view s);
 
 class DemoHost;
 

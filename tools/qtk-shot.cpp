@@ -46,13 +46,6 @@ using namespace qtk;
 
 namespace {
 
-std::optional<int> ParseInt(std::string_view s) {
-  int v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
 // The offscreen platform's notes about window activation are noise for a headless run.
 void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (message.contains("This plugin does not support") || message.contains("XDG_RUNTIME_DIR")) return;
