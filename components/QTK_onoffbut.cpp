@@ -443,8 +443,14 @@ void TOnOffBut::KeyPass(TBitmap& composition, const TRect& glyph) {
 
 void TOnOffBut::Paint() {
   if (!Visible()) return;
-  const int W = Width(), H = Height();
   TCanvas* canvas = Canvas();
+  (void)canvas->ClipRect();  // raises when there is no parent window to paint on
+  // Only the part the parent can show is composed, so a button far larger than its form
+  // costs no more than one of the form's size. `at` moves button coordinates onto it.
+  const TRect part = VisibleRect();
+  if (part.IsEmpty()) return;
+  const int W = part.Width(), H = part.Height();
+  const auto at = [&](std::int64_t x, std::int64_t y) { return TPoint{Far(x - part.Left), Far(y - part.Top)}; };
   canvas->Font()->Assign(Font());
   const int h = canvas->TextHeight("(8g]}ÜÄ§");
 
@@ -464,25 +470,27 @@ void TOnOffBut::Paint() {
   comp->Brush()->SetColor(ground);
   comp->FillRect(Rect(0, 0, W, H));
 
-  const TOnOffLayout layout{W, leftSpace_, topSpace_, glyphWidth_, glyphHeight_};
+  const TOnOffLayout layout{Width(), leftSpace_, topSpace_, glyphWidth_, glyphHeight_};
   static constexpr TOnOffTextSide kOrder[] = {TOnOffTextSide::Left, TOnOffTextSide::Right, TOnOffTextSide::Top,
                                               TOnOffTextSide::Bottom};
   for (int side = 0; side < 4; ++side) {
     const std::string& text = texts_[side];
     if (text.empty()) continue;  // draws nothing and reserves nothing
     const int w = comp->TextWidth(text);
-    const TPoint at = OnOffTextOrigin(kOrder[side], alignments_[side], w, h, layout);
+    const TPoint origin = OnOffTextOrigin(kOrder[side], alignments_[side], w, h, layout);
+    const TPoint p = at(origin.X, origin.Y);
     if (ownEnabled_) {
-      DrawLayerText(composition, at.X, at.Y, text, colorText_);
+      DrawLayerText(composition, p.X, p.Y, text, colorText_);
     } else {
       comp->Brush()->SetStyle(TBrushStyle::bsClear);
-      DrawLayerText(composition, at.X + 1, at.Y + 1, text, clWhite);
-      DrawLayerText(composition, at.X, at.Y, text, clGray);
+      DrawLayerText(composition, p.X + 1, p.Y + 1, text, clWhite);
+      DrawLayerText(composition, p.X, p.Y, text, clGray);
     }
   }
 
   const TBitmap& cell = *cells_[(onOff_ ? 2 : 0) + (ownEnabled_ ? 1 : 0)];
-  const TRect glyph = Bounds(Far(std::int64_t{leftSpace_} + 1), Far(std::int64_t{topSpace_} + 1), cell.Width(), cell.Height());
+  const TPoint g = at(std::int64_t{leftSpace_} + 1, std::int64_t{topSpace_} + 1);
+  const TRect glyph = Bounds(g.X, g.Y, cell.Width(), cell.Height());
   mask->Brush()->SetColor(clWhite);
   mask->Pen()->SetColor(clWhite);
   mask->FillRect(glyph);
@@ -490,19 +498,21 @@ void TOnOffBut::Paint() {
   comp->Draw(glyph.Left, glyph.Top, &cell);
   KeyPass(composition, glyph);
 
-  const int right = Far(std::int64_t{W} - 1), bottom = Far(std::int64_t{H} - 1);
-  DrawFrame(comp, frameStyle_, 0, 0, right, bottom, colorHighlight_, clSilver, colorShadow_, clBlack, clBlack);
-  DrawFrame(mask, frameStyle_, 0, 0, right, bottom, clBlack, clBlack, clBlack, clBlack, clBlack);
+  const TPoint topLeft = at(0, 0), bottomRight = at(std::int64_t{Width()} - 1, std::int64_t{Height()} - 1);
+  DrawFrame(comp, frameStyle_, topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y, colorHighlight_, clSilver,
+            colorShadow_, clBlack, clBlack);
+  DrawFrame(mask, frameStyle_, topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y, clBlack, clBlack, clBlack, clBlack,
+            clBlack);
 
   if (transparent_) {
     canvas->SetCopyMode(TCopyMode::cmSrcAnd);
-    canvas->CopyRect(Rect(0, 0, W, H), mask, Rect(0, 0, W, H));
+    canvas->CopyRect(part, mask, Rect(0, 0, W, H));
     canvas->SetCopyMode(TCopyMode::cmSrcPaint);
-    canvas->Draw(0, 0, &composition);
+    canvas->Draw(part.Left, part.Top, &composition);
     canvas->SetCopyMode(TCopyMode::cmSrcCopy);
   } else {
     canvas->SetCopyMode(TCopyMode::cmSrcCopy);
-    canvas->Draw(0, 0, &composition);
+    canvas->Draw(part.Left, part.Top, &composition);
   }
 }
 

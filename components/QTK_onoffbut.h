@@ -135,6 +135,8 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   void SetEnabled(bool enabled) override;
 
   /// White where the parent shows through after the last paint, black where the button drew.
+  /// It covers the part of the button that its parent can show (VisibleRect), which is the
+  /// whole button unless the button reaches beyond its parent.
   const TBitmap& MaskBitmap() const { return mask_; }
 
   void Dispatch(TMessage& message) override;

@@ -15,8 +15,10 @@
 #include "ControlsFixture.h"
 #include "FormReader.h"
 #include "Forms.h"
+#include "QTK_Colsel.h"
 #include "QTK_RotLab.h"
 #include "QTK_gradfl.h"
+#include "QTK_onoffbut.h"
 #include "StdCtrls.h"
 
 using namespace qtk;
@@ -92,6 +94,27 @@ constexpr const char* kFormText = R"(object Form: TForm
       'one'
       'two')
   end
+  object Sw: TOnOffBut
+    Left = 170
+    Top = 40
+    Width = 120
+    Height = 40
+    ButtonStyle = oobsBulb
+    FrameStyle = fsRaised
+    LeftSpace = 4
+    TopSpace = 4
+    RightText = 'Switch'
+    BottomText = 'under'
+    Transparent = True
+  end
+  object Sel: TColSel
+    Left = 170
+    Top = 90
+    Width = 120
+    Height = 24
+    ColorBarWidth = 30
+    NumColors = 20
+  end
 end
 )";
 
@@ -107,6 +130,8 @@ class ExtremeValues : public ::testing::Test {
     RegisterFormClasses();
     RegisterGradFill();
     RegisterClass(TRotLab::StaticClass());
+    RegisterOnOffBut();
+    RegisterColSel();
   }
   void SetUp() override { Screen->SetPixelsPerInch(96); }
   void TearDown() override {
@@ -140,7 +165,9 @@ TEST_F(ExtremeValues, SettersKeepTheValueAndPaint) {
   const char* paths[] = {"Lab.Left", "Lab.Top",   "Lab.Width",    "Lab.Height",    "Lab.PosX",     "Lab.PosY",
                          "Lab.TextAngle",         "Lbl.Left",     "Lbl.Width",     "Lbl.Height",   "Fill.Width",
                          "Bar.Left",  "Bar.Top",  "Bar.Width",    "Bar.Height",    "Ed.Left",      "Ed.Width",
-                         "Btn.Top",   "Btn.Height", "Combo.Left", "Combo.Width",   "Form.Left",    "Form.Top",
+                         "Btn.Top",   "Btn.Height", "Combo.Left", "Combo.Width",   "Sw.Left",      "Sw.Top",
+                         "Sw.Width",  "Sw.Height", "Sw.LeftSpace", "Sw.TopSpace",   "Sel.Left",     "Sel.Width",
+                         "Sel.ColorBarWidth",      "Form.Left",    "Form.Top",
                          "Form.Width", "Form.Height"};
   for (const char* path : paths)
     for (int v : kExtremes) {
@@ -214,7 +241,7 @@ TEST(ExtremeTextOrigin, StopsAtTheEdgeOfThirtyTwoBits) {
 // scales every control on load.
 TEST_F(ExtremeValues, FormFilesReadAndScaleEveryExtreme) {
   const char* properties[] = {"Left", "Top", "Width", "Height"};
-  const char* controls[] = {"Lab", "Bar", "Lbl"};
+  const char* controls[] = {"Lab", "Bar", "Lbl", "Sw", "Sel"};
   for (int ppi : {96, 144})
     for (const char* control : controls)
       for (const char* prop : properties)
@@ -335,6 +362,37 @@ TEST_F(ExtremeValues, LargeWindowedControlCostsNoMoreThanItsForm) {
   EXPECT_EQ(panel->Surface()->Width(), 100);
   EXPECT_EQ(moved.pixelColor(99, 99), QColor(Qt::blue));
   EXPECT_NE(moved.pixelColor(100, 100), QColor(Qt::blue));
+}
+
+// An on/off button far larger than its form composes only the part the form shows: its
+// picture and mask are no larger than the client area, and that part looks as it would on
+// a button of the form's size (background, frame on the edges that show, glyph, text).
+TEST_F(ExtremeValues, LargeOnOffButtonCostsNoMoreThanItsForm) {
+  Load();
+  auto* sw = static_cast<TOnOffBut*>(Get("Sw"));
+  sw->SetTransparent(false);
+  sw->SetColorBackgnd(clAqua);
+  const struct {
+    int left, top, width, height;
+  } cases[] = {{0, 0, 32767, 32767}, {0, 0, INT_MAX, INT_MAX}, {-32000, -32000, 32767, 32767}, {INT_MIN, 0, INT_MAX, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top) + " " + std::to_string(c.width) + "x" +
+                 std::to_string(c.height));
+    sw->SetBounds(c.left, c.top, c.width, c.height);
+    PaintAll();
+    EXPECT_LE(sw->MaskBitmap().Width(), form_->ClientWidth());
+    EXPECT_LE(sw->MaskBitmap().Height(), form_->ClientHeight());
+  }
+  // At the top-left corner the frame, the glyph and the background show as on a small button.
+  sw->SetBounds(0, 0, 32767, 32767);
+  PaintAll();
+  const QImage big = form_->Widget()->grab().toImage();
+  sw->SetBounds(0, 0, form_->ClientWidth() + 10, form_->ClientHeight() + 10);
+  PaintAll();
+  const QImage fitting = form_->Widget()->grab().toImage();
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x) ASSERT_EQ(big.pixel(x, y), fitting.pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(big.pixelColor(50, 50), QColor(Qt::cyan));
 }
 
 // A top-level window set larger than any screen keeps a bounded surface.

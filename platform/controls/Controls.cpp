@@ -442,6 +442,13 @@ void TControlCanvas::Changed(const TRect& area) {
   if (TWinControl* parent = control_->Parent()) parent->PresentRect(area);
 }
 
+TRect TControl::VisibleRect() const {
+  if (!parent_) return {};
+  const TRect shown = BoundsRect().Intersected(parent_->VisibleClientRect());
+  if (shown.IsEmpty()) return {};
+  return ShiftedBy(shown, -std::int64_t{left_}, -std::int64_t{top_});
+}
+
 // ---- TGraphicControl -----------------------------------------------------------------
 
 const TClassInfo& TGraphicControl::StaticClass() {

@@ -79,6 +79,9 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   /// Moves and sizes the control; raises the resize notification afterwards unless loading.
   virtual void SetBounds(int left, int top, int width, int height);
   TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
+  /// The part of the control, in its own coordinates, that its parent can ever show (the
+  /// part over the parent's backing bitmap); empty without a parent.
+  TRect VisibleRect() const;
   virtual TRect ClientRect() const { return Rect(0, 0, width_, height_); }
   int ClientWidth() const { return ClientRect().Right; }
   int ClientHeight() const { return ClientRect().Bottom; }
