@@ -7,9 +7,11 @@
 //   scroll-bar step: one step of the angle scroll bar, which turns the label's text; peer:
 //                    a QScrollBar step that turns the peer's text and repaints it;
 //   switch click:    a click on an on/off button (check box style); peer: a QCheckBox click;
-//   colour pick:     the next or previous row of the frame style combo box picked with the
-//                    keyboard, which restyles the label; peer: a QComboBox pick that
-//                    repaints the peer label.
+//   colour pick:     the next or previous row of the colour selector picked with the
+//                    keyboard, which recolours the label; peer: a QComboBox of the same
+//                    colours, each with its swatch, whose pick recolours the peer label;
+//   style pick:      the same with the frame style combo box, which restyles the label;
+//                    peer: a QComboBox pick that repaints the peer label.
 // Each event is sent through QTest to the window and followed by the event processing
 // that paints the result. Both sides of an interaction are timed in interleaved rounds
 // (Interleaved.h); the figures are medians of process CPU time and of wall time per event,
@@ -18,9 +20,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
@@ -56,6 +60,10 @@ class TPeerLabel : public QWidget {
     framed_ = framed;
     update();
   }
+  void SetGround(QColor ground) {
+    ground_ = ground;
+    update();
+  }
   int Paints = 0;
 
  protected:
@@ -66,6 +74,7 @@ class TPeerLabel : public QWidget {
     g.setColorAt(0, QColor(0xFF, 0xFB, 0xF0));
     g.setColorAt(1, QColor(0xA6, 0xCA, 0xF0));
     p.fillRect(rect(), g);
+    if (ground_.isValid()) p.fillRect(rect().adjusted(2, 2, -2, -2), ground_);
     if (framed_) p.drawRect(rect().adjusted(0, 0, -1, -1));
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(QColor(0x80, 0, 0));
@@ -83,6 +92,7 @@ class TPeerLabel : public QWidget {
   QString text_;
   int angle_;
   bool framed_ = false;
+  QColor ground_;
   QPoint at_{80, 40};
 };
 
@@ -149,7 +159,18 @@ int main(int argc, char** argv) {
   peerCombo->setGeometry(0, static_cast<int>(lab.Height()) + 24, 140, 24);
   peerCombo->addItems({"fsNone", "fsSimple", "fsLowered", "fsRaised", "fsEmbossed", "fsEngraved"});
   QObject::connect(peerCombo, &QComboBox::activated, peer, [peer](int i) { peer->SetFramed(i != 0); });
-  peerWindow.resize(static_cast<int>(lab.Width()) + 8, static_cast<int>(lab.Height()) + 56);
+  auto* peerColours = new QComboBox(&peerWindow);
+  peerColours->setGeometry(0, static_cast<int>(lab.Height()) + 52, 145, 22);
+  for (const TColorIdent& ident : StandardColors().first(20)) {
+    const TColor rgb = ColorToRGB(ident.Value);
+    const QColor colour(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    QPixmap swatch(30, 14);
+    swatch.fill(colour);
+    peerColours->addItem(QIcon(swatch), QString::fromUtf8(ident.Name.data(), static_cast<qsizetype>(ident.Name.size())), colour);
+  }
+  QObject::connect(peerColours, &QComboBox::activated, peer,
+                   [peer, peerColours](int i) { peer->SetGround(peerColours->itemData(i).value<QColor>()); });
+  peerWindow.resize(static_cast<int>(lab.Width()) + 8, static_cast<int>(lab.Height()) + 80);
   peerWindow.show();
   (void)QTest::qWaitForWindowExposed(&peerWindow);
   QCheckBox peerCheck("AutoCenter");
@@ -185,8 +206,9 @@ int main(int argc, char** argv) {
 
   auto* bar = qobject_cast<QScrollBar*>(host.ComponentWidget("SBarAngle"));
   auto* combo = qobject_cast<QComboBox*>(host.ComponentWidget("ComboBox1"));
-  if (!bar || !combo) {
-    std::fprintf(stderr, "InteractionBench: the demo window lacks its scroll bar or combo box\n");
+  auto* colours = qobject_cast<QComboBox*>(host.ComponentWidget("CSelBakColor"));
+  if (!bar || !combo || !colours) {
+    std::fprintf(stderr, "InteractionBench: the demo window lacks its scroll bar, combo box or colour selector\n");
     return 1;
   }
   // Up and down by turns, away from either end.
@@ -221,16 +243,26 @@ int main(int argc, char** argv) {
   peerCombo->setCurrentIndex(0);
   cases.Add("peer-pick", [&] { pick(peerCombo); });
   cases.Add("pick", [&] { pick(combo); });
+  colours->setCurrentIndex(0);
+  peerColours->setCurrentIndex(0);
+  cases.Add("peer-colour", [&] { pick(peerColours); });
+  int recolours = 0;
+  cases.Add("colour", [&] {
+    const TColor was = form->MyRotLab->Color();
+    pick(colours);
+    recolours += form->MyRotLab->Color() != was;
+  });
 
   cases.Run(rounds, batchMs * 1e6);
-  std::fprintf(stderr, "peer: %d paints for %d moves, %d toggles; ours: %d moves, %d toggles\n", peer->Paints,
-               peerMoves, peerToggles, moves, toggles);
+  std::fprintf(stderr, "peer: %d paints for %d moves, %d toggles; ours: %d moves, %d toggles, %d recolours\n",
+               peer->Paints, peerMoves, peerToggles, moves, toggles, recolours);
 
   const TPair pairs[] = {
       {"label drag (mouse move)", "QWidget: gradient and turned text", "drag", "peer-drag"},
       {"scroll-bar step", "QScrollBar step turning that text", "scroll", "peer-scroll"},
       {"switch click (on/off button)", "QCheckBox click", "switch", "peer-switch"},
-      {"colour pick (plain combo box)", "QComboBox pick", "pick", "peer-pick"},
+      {"colour pick (colour selector)", "QComboBox of colour swatches: pick", "colour", "peer-colour"},
+      {"style pick (combo box)", "QComboBox pick", "pick", "peer-pick"},
   };
   BeginTable("interaction");
   std::printf("| event | Qt peer | peer, CPU / wall | ours, CPU / wall | ratio, CPU | ratio, wall |\n");
