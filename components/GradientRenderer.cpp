@@ -181,8 +181,42 @@ class TRowPainter {
     x2 = std::min(x2, right_);
     if (x1 < x2) FillPixels(row_ + (x1 - left_), x2 - x1, color);
   }
+  // Fills x1 <= x < x2 of a row filled left to right, in which the pixels from x2 up to
+  // `end` are all filled again later: a fill reaching 16 pixels or more short of `end` is
+  // one store of 16 pixels, however narrow it is. left <= x1 <= x2 <= end <= right.
+  void FillOnwards(std::int64_t x1, std::int64_t x2, std::int64_t end, TPixel color) const {
+    if (x1 + kSpill <= end) {
+      Spill(row_ + (x1 - left_), color);
+      if (x2 - x1 > kSpill) FillPixels(row_ + (x1 + kSpill - left_), x2 - x1 - kSpill, color);
+    } else if (x1 < x2) {
+      FillPixels(row_ + (x1 - left_), x2 - x1, color);
+    }
+  }
+  // The same for a row filled right to left, whose pixels from `end` up to x1 are filled
+  // again later: left <= end <= x1 <= x2 <= right.
+  void FillBackwards(std::int64_t x1, std::int64_t x2, std::int64_t end, TPixel color) const {
+    if (x2 - kSpill >= end) {
+      Spill(row_ + (x2 - kSpill - left_), color);
+      if (x2 - x1 > kSpill) FillPixels(row_ + (x1 - left_), x2 - x1 - kSpill, color);
+    } else if (x1 < x2) {
+      FillPixels(row_ + (x1 - left_), x2 - x1, color);
+    }
+  }
+  // A line's pixels x1 <= x < x2, mostly a single one.
+  void Line(std::int64_t x1, std::int64_t x2, TPixel color) const {
+    if (x2 == x1 + 1 && x1 >= left_ && x1 < right_)
+      row_[x1 - left_] = color;
+    else
+      Fill(x1, x2, color);
+  }
 
  private:
+  static constexpr std::int64_t kSpill = 16;
+  static void Spill(TPixel* p, TPixel color) {
+    const TPixel4 four = {color, color, color, color};
+    for (int i = 0; i < kSpill; i += 4) std::memcpy(p + i, &four, sizeof four);
+  }
+
   TPixel* row_;
   std::int64_t left_, right_;
 };
@@ -525,30 +559,46 @@ using TRun = std::pair<std::int64_t, std::int64_t>;  // pixels first <= x < seco
 
 // A radial edge of the fan from the centre C to outer point P, and its mirror from C to
 // P' = (2 * C.X - P.X, P.Y), followed together from row to row. On row y both lie at
-// e = C.X +- dx * |y - C.Y| / D (dx = P.X - C.X, D = |P.Y - C.Y|): the fill crossings are
-// ceil(e) on either side, and when the edge is steep (D > |dx|) the line pixels are
+// e = C.X +- dx * |y - C.Y| / D (dx = P.X - C.X >= 0, D = |P.Y - C.Y|): the fill crossings
+// are ceil(e) on either side, and when the edge is steep (D > dx) the line pixels are
 // C.X + floor(e' + (D - 1) / 2D) for e' = +-dx * |y - C.Y| / D, all from one stepper of
 // dx * |y - C.Y| / D in halves. Flatter edges follow their line with TLineRows, whose
-// steps mirror exactly.
+// steps mirror exactly. A spoke is followed only on the rows where it may touch the
+// clip's columns; on the rows further out it lies wholly beyond them.
 class TFanSpoke {
  public:
-  TFanSpoke(TPoint centre, TPoint outer, int firstRow)
+  TFanSpoke(TPoint centre, TPoint outer, const TRect& clip)
       : cx_(centre.X), dx_(std::int64_t{outer.X} - centre.X), d_(std::abs(std::int64_t{outer.Y} - centre.Y)),
-        down_(outer.Y > centre.Y), steep_(d_ > std::abs(dx_)), line_(centre, outer, true, firstRow) {
-    crossTop_ = std::min(centre.Y, outer.Y), crossBottom_ = std::max(centre.Y, outer.Y);
-    lineTop_ = crossTop_, lineBottom_ = crossBottom_ + 1;
-    const std::int64_t first = std::max<std::int64_t>(crossTop_, firstRow);
-    if (d_ > 0 && first < lineBottom_) {
-      const std::int64_t k = down_ ? first - centre.Y : centre.Y - first;
-      e_.Start(2 * Int128{dx_} * k, down_ ? 2 * dx_ : -2 * dx_, 2 * d_);
+        steep_(d_ > dx_), crossBottom_(std::max(centre.Y, outer.Y)) {
+    const bool down = outer.Y > centre.Y;
+    // Once the crossing one row nearer the centre lies `edge` pixels or more from C.X,
+    // the row's crossings and line pixels lie beyond the clip on both sides.
+    const std::int64_t edge = std::max<std::int64_t>({std::int64_t{clip.Right} - cx_, cx_ - clip.Left, 0}) + 2;
+    const std::int64_t reach = dx_ == 0 ? kFar : FloorDivOf(edge * d_ + dx_ - 1, dx_) + 1;  // rows from C.Y
+    if (down) {
+      first_ = std::max(centre.Y, clip.Top);
+      last_ = std::min<std::int64_t>({outer.Y, centre.Y + reach - 1, clip.Bottom - 1});
+    } else {
+      first_ = std::max<std::int64_t>({outer.Y, centre.Y - reach + 1, clip.Top});
+      last_ = std::min(centre.Y, clip.Bottom - 1);
     }
+    if (first_ > last_) return;
+    if (d_ > 0) {
+      const std::int64_t k = down ? first_ - centre.Y : centre.Y - first_;
+      e_.Start(2 * Int128{dx_} * k, down ? 2 * dx_ : -2 * dx_, 2 * d_);
+    }
+    if (!steep_) line_.emplace(centre, outer, true, static_cast<int>(first_));
   }
 
-  // Follows the spoke to row y, the next row it touches from the first row on.
+  // Whether row y is one the spoke is followed on; they follow one another.
+  bool Follows(int y) const { return y >= first_ && y <= last_; }
+  // Whether the fill crosses row y, a row of the spoke.
+  bool Crosses(int y) const { return y < crossBottom_; }
+
+  // Follows the spoke to row y, the next row it is followed on: the crossings (kNoCrossing
+  // for none) and the line's pixels on the right and on the left.
   void Next(int y, std::int64_t& rightX, std::int64_t& leftX, TRun& rightRun, TRun& leftRun) {
     rightX = leftX = kNoCrossing;
-    rightRun = leftRun = {0, 0};
-    if (y < lineTop_ || y >= lineBottom_) return;
     if (steep_) {
       const std::int64_t q = e_.Floor(), r = e_.Remainder();
       if (y < crossBottom_) {
@@ -566,29 +616,37 @@ class TFanSpoke {
       leftX = cx_ - e_.Floor();
       e_.Next();
     }
-    rightRun = line_.Next();
+    rightRun = line_->Next();
+    leftRun = {0, 0};
     if (rightRun.first < rightRun.second) leftRun = {2 * cx_ - rightRun.second + 1, 2 * cx_ - rightRun.first + 1};
   }
 
  private:
+  static constexpr std::int64_t kFar = std::int64_t{1} << 40;
+
   std::int64_t cx_, dx_, d_;
-  bool down_, steep_;
-  TLineRows line_;
-  std::int64_t crossTop_, crossBottom_, lineTop_, lineBottom_;
+  bool steep_;
+  std::int64_t crossBottom_;
+  std::int64_t first_ = 0, last_ = -1;  // rows it is followed on
   TDivStepper e_;  // dx * |y - C.Y| / D
+  std::optional<TLineRows> line_;
 };
 
 // The edges and lines of the fan on the current row: radial edges k to outer points k
 // and chords i from outer point i to i + 1, on the right and the mirrored left.
+// Crossings are kept within the clip's columns [left, right]: fills are cut to the clip,
+// and moving a crossing beyond it onto its edge keeps the order of all crossings.
 class TFanRow {
  public:
   // Sets the fan up for rows from clip.Top on. The lists keep their memory from the last
   // fan, since freeing them each paint makes the heap shrink and grow again.
   void Reset(TPoint centre, const std::vector<TPoint>& right, const std::vector<TPoint>& left, const TRect& clip) {
     n_ = static_cast<int>(right.size()) - 1;
+    centreY_ = centre.Y;
+    left_ = clip.Left, right_ = clip.Right;
     spokes_.clear();
     chords_.clear();
-    for (int k = 0; k <= n_; ++k) spokes_.emplace_back(centre, right[k], clip.Top);
+    for (int k = 0; k <= n_; ++k) spokes_.emplace_back(centre, right[k], clip);
     // The fan's outer points mostly lie beyond the picture: chords wholly left or right of
     // the clip only bound fills that the clip cuts anyway, so they are not followed.
     for (int i = 0; i < n_; ++i)
@@ -612,7 +670,23 @@ class TFanRow {
   // Follows spokes k0..k1 and chords c0..c1 (the others do not touch row y); steps
   // first..last are then drawn, and the last spoke.
   void Start(int y, int k0, int k1, int c0, int c1, int first, int last) {
-    for (int k = k0; k <= k1; ++k) spokes_[k].Next(y, x_[2 * k], x_[2 * k + 1], runs_[2 * k], runs_[2 * k + 1]);
+    y_ = y;
+    for (int k = k0; k <= k1; ++k) {
+      TFanSpoke& spoke = spokes_[k];
+      std::int64_t& rightX = x_[2 * k];
+      std::int64_t& leftX = x_[2 * k + 1];
+      if (spoke.Follows(y)) {
+        spoke.Next(y, rightX, leftX, runs_[2 * k], runs_[2 * k + 1]);
+        if (rightX != kNoCrossing) rightX = std::clamp(rightX, left_, right_), leftX = std::clamp(leftX, left_, right_);
+        continue;
+      }
+      // Beyond the clip's columns on both sides: its crossings and empty lines on their edges.
+      const bool crosses = spoke.Crosses(y);
+      rightX = crosses ? right_ : kNoCrossing;
+      leftX = crosses ? left_ : kNoCrossing;
+      runs_[2 * k] = {right_, right_};
+      runs_[2 * k + 1] = {left_, left_};
+    }
     auto clearSpoke = [&](int k) {
       if (k >= k0 && k <= k1) return;
       x_[2 * k] = x_[2 * k + 1] = kNoCrossing;
@@ -631,46 +705,68 @@ class TFanRow {
         if (y >= chord.Top && y < chord.Bottom) chordX_[j] = chord.Beyond, anyChord_ = true;
         continue;
       }
-      if (y >= chord.Cross->Top() && y < chord.Cross->Bottom()) chordX_[j] = chord.Cross->Next(), anyChord_ = true;
+      if (y >= chord.Cross->Top() && y < chord.Cross->Bottom())
+        chordX_[j] = std::clamp(chord.Cross->Next(), left_, right_), anyChord_ = true;
       if (y >= chord.Line->Top() && y < chord.Line->Bottom()) chordRuns_[j] = chord.Line->Next(), anyChord_ = true;
     }
   }
 
   // Steps first..last on the row in their order, each with its fills, radial lines and
-  // chords, then the last radial line in the last step's colour.
+  // chords, then the last radial line in the last step's colour. The halves touch only on
+  // the centre column, where the right half's pixels take the larger step (its fills
+  // start there, its lines reach it wherever the left's do): so the left half is drawn
+  // first, then the right half over it.
   void Draw(const TRowPainter& row, int first, int last, const TPixel* colors) const {
-    const std::int64_t* x = x_.data();
-    const TRun* runs = runs_.data();
-    for (int i = first; i <= last; ++i) {
-      if (anyChord_ && i >= c0_ && i <= c1_) {
-        for (int side : {0, 1}) Fill(row, i, side, colors[i]);
-        for (int side : {0, 1}) Lines(row, i, side, colors[i]);
-        continue;
-      }
-      // Away from the chords a fill lies between two spokes; the spoke's line, in the same
-      // colour, mostly touches it and joins it in one run.
-      const TPixel color = colors[i];
-      for (int side = 0; side < 2; ++side) {
-        const std::int64_t a = x[2 * i + side], b = x[2 * i + 2 + side];
-        const TRun& line = runs[2 * i + side];
-        if (a == kNoCrossing || b == kNoCrossing || a == b) {
-          row.Fill(line.first, line.second, color);
+    for (int side : {1, 0}) {
+      for (int i = first; i <= last;) {
+        int j = i;
+        while (j <= last && BetweenSpokes(j, side)) ++j;
+        if (j > i) {
+          Sweep(row, side, i, j - 1, colors);
+          i = j;
           continue;
         }
-        const std::int64_t lo = std::min(a, b), hi = std::max(a, b);
-        if (line.first < line.second && line.first <= hi && line.second >= lo) {
-          row.Fill(std::min(lo, line.first), std::max(hi, line.second), color);
-        } else {
-          row.Fill(lo, hi, color);
-          row.Fill(line.first, line.second, color);
-        }
+        Fill(row, i, side, colors[i]);
+        Lines(row, i, side, colors[i]);
+        ++i;
       }
+      Lines(row, n_, side, colors[n_ - 1]);
     }
-    for (int side : {0, 1}) Lines(row, n_, side, colors[n_ - 1]);
   }
 
  private:
-  // Triangle i of a side (0 right, 1 left) on the row, as the alternate rule fills it.
+  // Whether triangle i of a side (0 right, 1 left) fills the row between its two spokes.
+  bool BetweenSpokes(int i, int side) const {
+    return x_[2 * i + side] != kNoCrossing && x_[2 * i + 2 + side] != kNoCrossing &&
+           !(anyChord_ && i >= c0_ && i <= c1_);
+  }
+  // Triangles a..b of a side, each between its two spokes. On a row the spokes' crossings
+  // lie on one side of the centre line and move one way from spoke to spoke, and each
+  // spoke's line pixels reach its crossing from both sides: so a pixel takes the last
+  // spoke whose line starts at or before it, seen along that way, and each step is one
+  // run from its spoke's line to the next spoke's. The last step ends where its fill or
+  // line ends, whichever is further.
+  void Sweep(const TRowPainter& row, int side, int a, int b, const TPixel* colors) const {
+    // Spoke k at x[2 * k] and lines[2 * k]; locals, since the pixel stores could alias members.
+    const std::int64_t* x = x_.data() + side;
+    const TRun* lines = runs_.data() + side;
+    // Crossings move right from spoke to spoke on the right half below the centre and on
+    // the left half above it. (Those on the clip's edges no longer tell.)
+    if ((side == 0) == (y_ >= centreY_)) {
+      const std::int64_t end = std::clamp(std::max(x[2 * (b + 1)], lines[2 * b].second), left_, right_);
+      for (int i = a; i < b; ++i)
+        row.FillOnwards(std::clamp(lines[2 * i].first, left_, right_),
+                        std::clamp(lines[2 * i + 2].first, left_, right_), end, colors[i]);
+      row.Fill(lines[2 * b].first, end, colors[b]);
+    } else {
+      const std::int64_t end = std::clamp(std::min(x[2 * (b + 1)], lines[2 * b].first), left_, right_);
+      for (int i = a; i < b; ++i)
+        row.FillBackwards(std::clamp(lines[2 * i + 2].second, left_, right_),
+                          std::clamp(lines[2 * i].second, left_, right_), end, colors[i]);
+      row.Fill(end, lines[2 * b].second, colors[b]);
+    }
+  }
+  // Triangle i of a side on the row, as the alternate rule fills it.
   void Fill(const TRowPainter& row, int i, int side, TPixel color) const {
     const std::int64_t a = x_[2 * i + side], b = x_[2 * i + 2 + side];
     if (anyChord_ && i >= c0_ && i <= c1_ && chordX_[2 * i + side] != kNoCrossing)
@@ -680,7 +776,7 @@ class TFanRow {
   }
   // The radial line to outer point k (both ends included) and the chord from it.
   void Lines(const TRowPainter& row, int k, int side, TPixel color) const {
-    row.Fill(runs_[2 * k + side].first, runs_[2 * k + side].second, color);
+    row.Line(runs_[2 * k + side].first, runs_[2 * k + side].second, color);
     if (anyChord_ && k >= c0_ && k <= c1_) row.Fill(chordRuns_[2 * k + side].first, chordRuns_[2 * k + side].second, color);
   }
 
@@ -702,7 +798,9 @@ class TFanRow {
     if (count >= 2) row.Fill(xs[0], xs[1], color);
   }
 
-  int n_ = 0;
+  int n_ = 0, centreY_ = 0;
+  std::int64_t left_ = 0, right_ = 0;  // the clip's columns
+  int y_ = 0;                          // the current row
   std::vector<TFanSpoke> spokes_;
   std::vector<TChord> chords_;             // chord i of side s at 2i + s
   std::vector<std::int64_t> x_, chordX_;  // on the current row; spoke k of side s at 2k + s
@@ -761,6 +859,13 @@ const TFanPoints& FanPointsOf(int n, int r, TPoint centre) {
   return points;
 }
 
+// Kept per thread for its memory; reached once per paint, since every use of a
+// thread_local in a shared library's loop costs a call.
+[[gnu::noinline]] TFanRow& FanRowOfThisThread() {
+  thread_local TFanRow fan;
+  return fan;
+}
+
 // The fan drawn row by row. Step i's triangles draw their fill and then their outline:
 // the radial line to outer point i, the chord, and the radial line to outer point i + 1,
 // which step i + 1 draws again over it. So drawing per row, in step order, each step's
@@ -779,7 +884,7 @@ void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, i
   const std::vector<int>& rows = points.Rows;
   std::array<TPixel, kMaxSteps> colors;
   for (int i = 0; i < n; ++i) colors[i] = PixelOf(StepColor(ramp, i, n));
-  thread_local TFanRow fan;
+  TFanRow& fan = FanRowOfThisThread();
   fan.Reset(centre, points.Right, points.Left, c);
   for (int y = c.Top; y < c.Bottom; ++y) {
     // Outer points at or below the row come first, those above it last.
