@@ -211,10 +211,13 @@ class TRowPainter {
   }
 
  private:
-  static constexpr std::int64_t kSpill = 16;
+  static constexpr std::int64_t kSpill = 16;  // four stores of four pixels
   static void Spill(TPixel* p, TPixel color) {
     const TPixel4 four = {color, color, color, color};
-    for (int i = 0; i < kSpill; i += 4) std::memcpy(p + i, &four, sizeof four);
+    std::memcpy(p, &four, sizeof four);
+    std::memcpy(p + 4, &four, sizeof four);
+    std::memcpy(p + 8, &four, sizeof four);
+    std::memcpy(p + 12, &four, sizeof four);
   }
 
   TPixel* row_;
@@ -632,10 +635,43 @@ class TFanSpoke {
   std::optional<TLineRows> line_;
 };
 
+// The spokes, chords and steps of the fan that touch one row.
+struct TFanSteps {
+  int K0, K1;          // spokes
+  int C0, C1;          // chords
+  int First, Last;     // steps drawn, then the last spoke
+  int SweptA, SweptB;  // steps between two spokes that cross the row, away from the chords
+};
+
+// The outer points' rows fall from step to step (`rows`), so the spokes, chords and
+// steps that touch a row are runs of steps.
+TFanSteps FanStepsOf(const std::vector<int>& rows, int y, int centreY) {
+  const int n = static_cast<int>(rows.size()) - 1;
+  // Outer points at or below the row come first, those above it last.
+  const int atOrBelow =
+      static_cast<int>(std::partition_point(rows.begin(), rows.end(), [&](int v) { return v >= y; }) - rows.begin());
+  const int below =
+      static_cast<int>(std::partition_point(rows.begin(), rows.end(), [&](int v) { return v > y; }) - rows.begin());
+  TFanSteps s;
+  // Spokes span the rows between the centre and their outer point; chord i those
+  // between outer points i and i + 1.
+  s.K0 = y < centreY ? below : 0;
+  s.K1 = y > centreY ? atOrBelow - 1 : n;
+  s.C0 = std::max(below - 1, 0), s.C1 = std::min(atOrBelow - 1, n - 1);
+  s.First = std::max(std::min(s.K0 - 1, s.C0), 0), s.Last = std::min(std::max(s.K1, s.C1), n - 1);
+  // The fills of spokes below the centre cross the rows above their outer point, those
+  // of spokes above it the rows from their outer point on.
+  if (y >= centreY)
+    s.SweptA = s.First, s.SweptB = std::min(s.Last, below - 2);
+  else
+    s.SweptA = std::max({s.First, s.C1 + 1, below}), s.SweptB = s.Last;
+  return s;
+}
+
 // The edges and lines of the fan on the current row: radial edges k to outer points k
-// and chords i from outer point i to i + 1, on the right and the mirrored left.
-// Crossings are kept within the clip's columns [left, right]: fills are cut to the clip,
-// and moving a crossing beyond it onto its edge keeps the order of all crossings.
+// and chords i from outer point i to i + 1, on the right and the mirrored left. A spoke
+// not followed on a row lies beyond the clip's columns: its crossings go on the clip's
+// edges, which cut every fill as its true crossings would.
 class TFanRow {
  public:
   // Sets the fan up for rows from clip.Top on. The lists keep their memory from the last
@@ -667,17 +703,16 @@ class TFanRow {
     chordRuns_.assign(chords_.size(), {0, 0});
   }
 
-  // Follows spokes k0..k1 and chords c0..c1 (the others do not touch row y); steps
-  // first..last are then drawn, and the last spoke.
-  void Start(int y, int k0, int k1, int c0, int c1, int first, int last) {
-    y_ = y;
+  // Follows the spokes and chords that touch row y.
+  void Start(int y, const TFanSteps& steps) {
+    y_ = y, steps_ = steps;
+    const int k0 = steps.K0, k1 = steps.K1, c0 = steps.C0, c1 = steps.C1, first = steps.First, last = steps.Last;
     for (int k = k0; k <= k1; ++k) {
       TFanSpoke& spoke = spokes_[k];
       std::int64_t& rightX = x_[2 * k];
       std::int64_t& leftX = x_[2 * k + 1];
       if (spoke.Follows(y)) {
         spoke.Next(y, rightX, leftX, runs_[2 * k], runs_[2 * k + 1]);
-        if (rightX != kNoCrossing) rightX = std::clamp(rightX, left_, right_), leftX = std::clamp(leftX, left_, right_);
         continue;
       }
       // Beyond the clip's columns on both sides: its crossings and empty lines on their edges.
@@ -695,7 +730,6 @@ class TFanRow {
     for (int k = first; k < std::min(k0, last + 2); ++k) clearSpoke(k);
     for (int k = std::max(k1 + 1, first); k <= last + 1; ++k) clearSpoke(k);
     clearSpoke(n_);
-    c0_ = c0, c1_ = c1;
     anyChord_ = false;
     for (int j = 2 * c0; j <= 2 * c1 + 1; ++j) {
       TChord& chord = chords_[j];
@@ -706,39 +740,35 @@ class TFanRow {
         continue;
       }
       if (y >= chord.Cross->Top() && y < chord.Cross->Bottom())
-        chordX_[j] = std::clamp(chord.Cross->Next(), left_, right_), anyChord_ = true;
+        chordX_[j] = chord.Cross->Next(), anyChord_ = true;
       if (y >= chord.Line->Top() && y < chord.Line->Bottom()) chordRuns_[j] = chord.Line->Next(), anyChord_ = true;
     }
   }
 
-  // Steps first..last on the row in their order, each with its fills, radial lines and
-  // chords, then the last radial line in the last step's colour. The halves touch only on
-  // the centre column, where the right half's pixels take the larger step (its fills
-  // start there, its lines reach it wherever the left's do): so the left half is drawn
-  // first, then the right half over it.
-  void Draw(const TRowPainter& row, int first, int last, const TPixel* colors) const {
+  // The row's steps in their order, each with its fills, radial lines and chords, then
+  // the last radial line in the last step's colour. The halves touch only on the centre
+  // column, where the right half's pixels take the larger step (its fills start there,
+  // its lines reach it wherever the left's do): so the left half is drawn first, then the
+  // right half over it.
+  void Draw(const TRowPainter& row, const TPixel* colors) const {
+    const int a = steps_.SweptA, b = steps_.SweptB;
     for (int side : {1, 0}) {
-      for (int i = first; i <= last;) {
-        int j = i;
-        while (j <= last && BetweenSpokes(j, side)) ++j;
-        if (j > i) {
-          Sweep(row, side, i, j - 1, colors);
-          i = j;
-          continue;
-        }
-        Fill(row, i, side, colors[i]);
-        Lines(row, i, side, colors[i]);
-        ++i;
+      if (a > b) {
+        for (int i = steps_.First; i <= steps_.Last; ++i) Step(row, i, side, colors[i]);
+      } else {
+        for (int i = steps_.First; i < a; ++i) Step(row, i, side, colors[i]);
+        Sweep(row, side, a, b, colors);
+        for (int i = b + 1; i <= steps_.Last; ++i) Step(row, i, side, colors[i]);
       }
       Lines(row, n_, side, colors[n_ - 1]);
     }
   }
 
  private:
-  // Whether triangle i of a side (0 right, 1 left) fills the row between its two spokes.
-  bool BetweenSpokes(int i, int side) const {
-    return x_[2 * i + side] != kNoCrossing && x_[2 * i + 2 + side] != kNoCrossing &&
-           !(anyChord_ && i >= c0_ && i <= c1_);
+  // Triangle i of a side (0 right, 1 left): its fill, its radial line and its chord.
+  void Step(const TRowPainter& row, int i, int side, TPixel color) const {
+    Fill(row, i, side, color);
+    Lines(row, i, side, color);
   }
   // Triangles a..b of a side, each between its two spokes. On a row the spokes' crossings
   // lie on one side of the centre line and move one way from spoke to spoke, and each
@@ -769,7 +799,7 @@ class TFanRow {
   // Triangle i of a side on the row, as the alternate rule fills it.
   void Fill(const TRowPainter& row, int i, int side, TPixel color) const {
     const std::int64_t a = x_[2 * i + side], b = x_[2 * i + 2 + side];
-    if (anyChord_ && i >= c0_ && i <= c1_ && chordX_[2 * i + side] != kNoCrossing)
+    if (anyChord_ && i >= steps_.C0 && i <= steps_.C1 && chordX_[2 * i + side] != kNoCrossing)
       FillWithChord(row, a, chordX_[2 * i + side], b, color);
     else if (a != kNoCrossing && b != kNoCrossing)
       row.Fill(std::min(a, b), std::max(a, b), color);
@@ -777,7 +807,7 @@ class TFanRow {
   // The radial line to outer point k (both ends included) and the chord from it.
   void Lines(const TRowPainter& row, int k, int side, TPixel color) const {
     row.Line(runs_[2 * k + side].first, runs_[2 * k + side].second, color);
-    if (anyChord_ && k >= c0_ && k <= c1_) row.Fill(chordRuns_[2 * k + side].first, chordRuns_[2 * k + side].second, color);
+    if (anyChord_ && k >= steps_.C0 && k <= steps_.C1) row.Fill(chordRuns_[2 * k + side].first, chordRuns_[2 * k + side].second, color);
   }
 
   struct TChord {
@@ -805,7 +835,7 @@ class TFanRow {
   std::vector<TChord> chords_;             // chord i of side s at 2i + s
   std::vector<std::int64_t> x_, chordX_;  // on the current row; spoke k of side s at 2k + s
   std::vector<TRun> runs_, chordRuns_;
-  int c0_ = 0, c1_ = -1;
+  TFanSteps steps_{};
   bool anyChord_ = false;
 };
 
@@ -887,21 +917,10 @@ void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, i
   TFanRow& fan = FanRowOfThisThread();
   fan.Reset(centre, points.Right, points.Left, c);
   for (int y = c.Top; y < c.Bottom; ++y) {
-    // Outer points at or below the row come first, those above it last.
-    const int atOrBelow =
-        static_cast<int>(std::partition_point(rows.begin(), rows.end(), [&](int v) { return v >= y; }) - rows.begin());
-    const int below =
-        static_cast<int>(std::partition_point(rows.begin(), rows.end(), [&](int v) { return v > y; }) - rows.begin());
-    // Spokes span the rows between the centre and their outer point; chord i those
-    // between outer points i and i + 1.
-    const int k0 = y < centre.Y ? below : 0;
-    const int k1 = y > centre.Y ? atOrBelow - 1 : n;
-    const int c0 = std::max(below - 1, 0), c1 = std::min(atOrBelow - 1, n - 1);
-    const int first = std::max(std::min(k0 - 1, c0), 0), last = std::min(std::max(k1, c1), n - 1);
-    fan.Start(y, k0, k1, c0, c1, first, last);
+    fan.Start(y, FanStepsOf(rows, y, centre.Y));
     if (!IsGridRow(grid, y)) {
       if (whiten) area.WhitenRow(y);
-      fan.Draw(TRowPainter(area, y), first, last, colors.data());
+      fan.Draw(TRowPainter(area, y), colors.data());
     }
     finish(y);
   }
