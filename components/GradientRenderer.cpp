@@ -590,7 +590,12 @@ class TFanSpoke {
       const std::int64_t k = down ? first_ - centre.Y : centre.Y - first_;
       e_.Start(2 * Int128{dx_} * k, down ? 2 * dx_ : -2 * dx_, 2 * d_);
     }
-    if (!steep_) line_.emplace(centre, outer, true, static_cast<int>(first_));
+  }
+
+  // The line a flat spoke follows, set up for the rows it is followed on.
+  std::optional<TLineRows> Line(TPoint centre, TPoint outer) const {
+    if (steep_ || first_ > last_) return std::nullopt;
+    return TLineRows(centre, outer, true, static_cast<int>(first_));
   }
 
   // Whether row y is one the spoke is followed on; they follow one another.
@@ -598,9 +603,11 @@ class TFanSpoke {
   // Whether the fill crosses row y, a row of the spoke.
   bool Crosses(int y) const { return y < crossBottom_; }
 
-  // Follows the spoke to row y, the next row it is followed on: the crossings (kNoCrossing
-  // for none) and the line's pixels on the right and on the left.
-  void Next(int y, std::int64_t& rightX, std::int64_t& leftX, TRun& rightRun, TRun& leftRun) {
+  // Follows the spoke to row y, the next row it is followed on (a flat spoke along its
+  // `line`): the crossings (kNoCrossing for none) and the line's pixels on the right and
+  // on the left.
+  void Next(int y, std::optional<TLineRows>& line, std::int64_t& rightX, std::int64_t& leftX, TRun& rightRun,
+            TRun& leftRun) {
     rightX = leftX = kNoCrossing;
     if (steep_) {
       const std::int64_t q = e_.Floor(), r = e_.Remainder();
@@ -619,7 +626,7 @@ class TFanSpoke {
       leftX = cx_ - e_.Floor();
       e_.Next();
     }
-    rightRun = line_->Next();
+    rightRun = line->Next();
     leftRun = {0, 0};
     if (rightRun.first < rightRun.second) leftRun = {2 * cx_ - rightRun.second + 1, 2 * cx_ - rightRun.first + 1};
   }
@@ -632,7 +639,6 @@ class TFanSpoke {
   std::int64_t crossBottom_;
   std::int64_t first_ = 0, last_ = -1;  // rows it is followed on
   TDivStepper e_;  // dx * |y - C.Y| / D
-  std::optional<TLineRows> line_;
 };
 
 // The spokes, chords and steps of the fan that touch one row.
@@ -682,7 +688,11 @@ class TFanRow {
     left_ = clip.Left, right_ = clip.Right;
     spokes_.clear();
     chords_.clear();
-    for (int k = 0; k <= n_; ++k) spokes_.emplace_back(centre, right[k], clip);
+    lines_.clear();
+    for (int k = 0; k <= n_; ++k) {
+      spokes_.emplace_back(centre, right[k], clip);
+      lines_.push_back(spokes_.back().Line(centre, right[k]));
+    }
     // The fan's outer points mostly lie beyond the picture: chords wholly left or right of
     // the clip only bound fills that the clip cuts anyway, so they are not followed.
     for (int i = 0; i < n_; ++i)
@@ -699,6 +709,7 @@ class TFanRow {
       }
     x_.assign(2 * static_cast<std::size_t>(n_ + 1), kNoCrossing);
     runs_.assign(x_.size(), {0, 0});
+    bounds_.assign(x_.size(), 0);
     chordX_.assign(chords_.size(), kNoCrossing);
     chordRuns_.assign(chords_.size(), {0, 0});
   }
@@ -707,20 +718,31 @@ class TFanRow {
   void Start(int y, const TFanSteps& steps) {
     y_ = y, steps_ = steps;
     const int k0 = steps.K0, k1 = steps.K1, c0 = steps.C0, c1 = steps.C1, first = steps.First, last = steps.Last;
+    // The end of a spoke's line pixels that a sweep starts its run from, on either side.
+    const bool below = y >= centreY_;
+    // Locals, since the spokes' stores and the lines' calls could alias members.
+    TFanSpoke* spokes = spokes_.data();
+    std::optional<TLineRows>* lines = lines_.data();
+    std::int64_t* x = x_.data();
+    TRun* runs = runs_.data();
+    std::int64_t* bounds = bounds_.data();
+    const std::int64_t left = left_, right = right_;
     for (int k = k0; k <= k1; ++k) {
-      TFanSpoke& spoke = spokes_[k];
-      std::int64_t& rightX = x_[2 * k];
-      std::int64_t& leftX = x_[2 * k + 1];
+      TFanSpoke& spoke = spokes[k];
       if (spoke.Follows(y)) {
-        spoke.Next(y, rightX, leftX, runs_[2 * k], runs_[2 * k + 1]);
+        spoke.Next(y, lines[k], x[2 * k], x[2 * k + 1], runs[2 * k], runs[2 * k + 1]);
+        bounds[2 * k] = std::clamp(below ? runs[2 * k].first : runs[2 * k].second, left, right);
+        bounds[2 * k + 1] = std::clamp(below ? runs[2 * k + 1].second : runs[2 * k + 1].first, left, right);
         continue;
       }
       // Beyond the clip's columns on both sides: its crossings and empty lines on their edges.
       const bool crosses = spoke.Crosses(y);
-      rightX = crosses ? right_ : kNoCrossing;
-      leftX = crosses ? left_ : kNoCrossing;
-      runs_[2 * k] = {right_, right_};
-      runs_[2 * k + 1] = {left_, left_};
+      x[2 * k] = crosses ? right : kNoCrossing;
+      x[2 * k + 1] = crosses ? left : kNoCrossing;
+      runs[2 * k] = {right, right};
+      runs[2 * k + 1] = {left, left};
+      bounds[2 * k] = right;
+      bounds[2 * k + 1] = left;
     }
     auto clearSpoke = [&](int k) {
       if (k >= k0 && k <= k1) return;
@@ -777,24 +799,26 @@ class TFanRow {
   // run from its spoke's line to the next spoke's. The last step ends where its fill or
   // line ends, whichever is further.
   void Sweep(const TRowPainter& row, int side, int a, int b, const TPixel* colors) const {
-    // Spoke k at x[2 * k] and lines[2 * k]; locals, since the pixel stores could alias members.
+    // Spoke k at x[2 * k]; locals, since the pixel stores could alias members.
     const std::int64_t* x = x_.data() + side;
-    const TRun* lines = runs_.data() + side;
+    const std::int64_t* bounds = bounds_.data() + side;
+    const TRun& last = runs_[2 * b + side];
     // Crossings move right from spoke to spoke on the right half below the centre and on
     // the left half above it. (Those on the clip's edges no longer tell.)
     if ((side == 0) == (y_ >= centreY_)) {
-      const std::int64_t end = std::clamp(std::max(x[2 * (b + 1)], lines[2 * b].second), left_, right_);
-      for (int i = a; i < b; ++i)
-        row.FillOnwards(std::clamp(lines[2 * i].first, left_, right_),
-                        std::clamp(lines[2 * i + 2].first, left_, right_), end, colors[i]);
-      row.Fill(lines[2 * b].first, end, colors[b]);
+      const std::int64_t end = Clamp(std::max(x[2 * (b + 1)], last.second));
+      for (int i = a; i < b; ++i) row.FillOnwards(bounds[2 * i], bounds[2 * i + 2], end, colors[i]);
+      row.Fill(last.first, end, colors[b]);
     } else {
-      const std::int64_t end = std::clamp(std::min(x[2 * (b + 1)], lines[2 * b].first), left_, right_);
-      for (int i = a; i < b; ++i)
-        row.FillBackwards(std::clamp(lines[2 * i + 2].second, left_, right_),
-                          std::clamp(lines[2 * i].second, left_, right_), end, colors[i]);
-      row.Fill(end, lines[2 * b].second, colors[b]);
+      const std::int64_t end = Clamp(std::min(x[2 * (b + 1)], last.first));
+      for (int i = a; i < b; ++i) row.FillBackwards(bounds[2 * i + 2], bounds[2 * i], end, colors[i]);
+      row.Fill(end, last.second, colors[b]);
     }
+  }
+  // v within the clip's columns [left, right].
+  std::int64_t Clamp(std::int64_t v) const {
+    v = v < left_ ? left_ : v;
+    return v > right_ ? right_ : v;
   }
   // Triangle i of a side on the row, as the alternate rule fills it.
   void Fill(const TRowPainter& row, int i, int side, TPixel color) const {
@@ -832,9 +856,11 @@ class TFanRow {
   std::int64_t left_ = 0, right_ = 0;  // the clip's columns
   int y_ = 0;                          // the current row
   std::vector<TFanSpoke> spokes_;
+  std::vector<std::optional<TLineRows>> lines_;  // of the flat spokes
   std::vector<TChord> chords_;             // chord i of side s at 2i + s
   std::vector<std::int64_t> x_, chordX_;  // on the current row; spoke k of side s at 2k + s
   std::vector<TRun> runs_, chordRuns_;
+  std::vector<std::int64_t> bounds_;  // where a sweep's run starts at spoke k of side s (2k + s), in the clip
   TFanSteps steps_{};
   bool anyChord_ = false;
 };
