@@ -603,6 +603,14 @@ class TFanSpoke {
   // Whether the fill crosses row y, a row of the spoke.
   bool Crosses(int y) const { return y < crossBottom_; }
 
+  bool Steep() const { return steep_; }
+  // Follows a steep spoke to the next row, for its line pixels alone.
+  void NextPixels(std::int64_t& right, std::int64_t& left) {
+    const std::int64_t q = e_.Floor(), r = e_.Remainder();
+    right = cx_ + q + (r > d_);
+    left = cx_ - q - (r >= d_);
+    e_.Next();
+  }
   // Follows the spoke to row y, the next row it is followed on (a flat spoke along its
   // `line`): the crossings (kNoCrossing for none) and the line's pixels on the right and
   // on the left.
@@ -727,8 +735,18 @@ class TFanRow {
     TRun* runs = runs_.data();
     std::int64_t* bounds = bounds_.data();
     const std::int64_t left = left_, right = right_;
+    // Steep spokes strictly inside a sweep give only where its runs start.
+    const int fastA = steps.SweptA + 1, fastB = steps.SweptB - 1;
+    const std::int64_t rightShift = below ? 0 : 1, leftShift = below ? 1 : 0;
     for (int k = k0; k <= k1; ++k) {
       TFanSpoke& spoke = spokes[k];
+      if (k >= fastA && k <= fastB && spoke.Steep() && spoke.Follows(y)) {
+        std::int64_t rightPixel, leftPixel;
+        spoke.NextPixels(rightPixel, leftPixel);
+        bounds[2 * k] = std::clamp(rightPixel + rightShift, left, right);
+        bounds[2 * k + 1] = std::clamp(leftPixel + leftShift, left, right);
+        continue;
+      }
       if (spoke.Follows(y)) {
         spoke.Next(y, lines[k], x[2 * k], x[2 * k + 1], runs[2 * k], runs[2 * k + 1]);
         bounds[2 * k] = std::clamp(below ? runs[2 * k].first : runs[2 * k].second, left, right);
