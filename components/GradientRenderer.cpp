@@ -561,92 +561,83 @@ class TLineRows {
 using TRun = std::pair<std::int64_t, std::int64_t>;  // pixels first <= x < second
 
 // A radial edge of the fan from the centre C to outer point P, and its mirror from C to
-// P' = (2 * C.X - P.X, P.Y), followed together from row to row. On row y both lie at
-// e = C.X +- dx * |y - C.Y| / D (dx = P.X - C.X >= 0, D = |P.Y - C.Y|): the fill crossings
-// are ceil(e) on either side, and when the edge is steep (D > dx) the line pixels are
-// C.X + floor(e' + (D - 1) / 2D) for e' = +-dx * |y - C.Y| / D, all from one stepper of
-// dx * |y - C.Y| / D in halves. Flatter edges follow their line with TLineRows, whose
-// steps mirror exactly. A spoke is followed only on the rows where it may touch the
-// clip's columns; on the rows further out it lies wholly beyond them.
+// P' = (2 * C.X - P.X, P.Y), on any row of their line, d = |y - C.Y| rows from the centre,
+// with dx = P.X - C.X >= 0 and D = |P.Y - C.Y|. The fill crosses the rows between C and P
+// at C.X + ceil(dx * d / D) on the right and C.X - floor(dx * d / D) on the left. A steep
+// edge (D > dx) has one line pixel a row: C.X + floor((2dx * d + D - 1) / 2D) on the
+// right and C.X - floor((2dx * d + D) / 2D) on the left. A flat one has a run, steps k of
+// (2dx * d - dx) / 2D < k <= (2dx * d + dx) / 2D going down and
+// (2dx * d - dx) / 2D <= k < (2dx * d + dx) / 2D going up, mirrored on the left.
 class TFanSpoke {
  public:
-  TFanSpoke(TPoint centre, TPoint outer, const TRect& clip)
-      : cx_(centre.X), dx_(std::int64_t{outer.X} - centre.X), d_(std::abs(std::int64_t{outer.Y} - centre.Y)),
-        steep_(d_ > dx_), crossBottom_(std::max(centre.Y, outer.Y)) {
-    const bool down = outer.Y > centre.Y;
-    // Once the crossing one row nearer the centre lies `edge` pixels or more from C.X,
-    // the row's crossings and line pixels lie beyond the clip on both sides.
-    const std::int64_t edge = std::max<std::int64_t>({std::int64_t{clip.Right} - cx_, cx_ - clip.Left, 0}) + 2;
-    const std::int64_t reach = dx_ == 0 ? kFar : FloorDivOf(edge * d_ + dx_ - 1, dx_) + 1;  // rows from C.Y
-    if (down) {
-      first_ = std::max(centre.Y, clip.Top);
-      last_ = std::min<std::int64_t>({outer.Y, centre.Y + reach - 1, clip.Bottom - 1});
-    } else {
-      first_ = std::max<std::int64_t>({outer.Y, centre.Y - reach + 1, clip.Top});
-      last_ = std::min(centre.Y, clip.Bottom - 1);
-    }
-    if (first_ > last_) return;
-    if (d_ > 0) {
-      const std::int64_t k = down ? first_ - centre.Y : centre.Y - first_;
-      e_.Start(2 * Int128{dx_} * k, down ? 2 * dx_ : -2 * dx_, 2 * d_);
-    }
+  TFanSpoke(TPoint centre, TPoint outer)
+      : centre_(centre), outer_(outer), cx_(centre.X), dx_(std::int64_t{outer.X} - centre.X),
+        d_(std::abs(std::int64_t{outer.Y} - centre.Y)), steep_(d_ > dx_), down_(outer.Y > centre.Y),
+        crossBottom_(std::max(centre.Y, outer.Y)) {
+    if (d_ == 0) return;
+    const double twoD = 2.0 * static_cast<double>(d_);
+    slope_ = static_cast<double>(dx_) / static_cast<double>(d_);
+    for (int i = 0; i < 2; ++i) offset_[i] = static_cast<double>(Offset(i)) / twoD;
   }
 
-  // The line a flat spoke follows, set up for the rows it is followed on.
-  std::optional<TLineRows> Line(TPoint centre, TPoint outer) const {
-    if (steep_ || first_ > last_) return std::nullopt;
-    return TLineRows(centre, outer, true, static_cast<int>(first_));
-  }
-
-  // Whether row y is one the spoke is followed on; they follow one another.
-  bool Follows(int y) const { return y >= first_ && y <= last_; }
-  // Whether the fill crosses row y, a row of the spoke.
+  // Whether the fill crosses row y, a row of the spoke's line.
   bool Crosses(int y) const { return y < crossBottom_; }
 
-  bool Steep() const { return steep_; }
-  // Follows a steep spoke to the next row, for its line pixels alone.
-  void NextPixels(std::int64_t& right, std::int64_t& left) {
-    const std::int64_t q = e_.Floor(), r = e_.Remainder();
-    right = cx_ + q + (r > d_);
-    left = cx_ - q - (r >= d_);
-    e_.Next();
-  }
-  // Follows the spoke to row y, the next row it is followed on (a flat spoke along its
-  // `line`): the crossings (kNoCrossing for none) and the line's pixels on the right and
-  // on the left.
-  void Next(int y, std::optional<TLineRows>& line, std::int64_t& rightX, std::int64_t& leftX, TRun& rightRun,
-            TRun& leftRun) {
+  // The crossings (kNoCrossing for none) and the line's pixels on row y, a row of its line.
+  void At(int y, std::int64_t& rightX, std::int64_t& leftX, TRun& rightRun, TRun& leftRun) const {
+    const std::int64_t d = std::abs(std::int64_t{y} - centre_.Y);
     rightX = leftX = kNoCrossing;
+    if (y < crossBottom_ && d_ > 0) {
+      const std::int64_t q = FloorDivOf(dx_ * d, d_);
+      rightX = cx_ + q + (q * d_ != dx_ * d);
+      leftX = cx_ - q;
+    }
     if (steep_) {
-      const std::int64_t q = e_.Floor(), r = e_.Remainder();
-      if (y < crossBottom_) {
-        rightX = cx_ + q + (r != 0);
-        leftX = cx_ - q;
-      }
-      const std::int64_t right = cx_ + q + (r > d_), left = cx_ - q - (r >= d_);
+      const std::int64_t right = cx_ + FloorDivOf(2 * dx_ * d + d_ - 1, 2 * d_);
+      const std::int64_t left = cx_ - FloorDivOf(2 * dx_ * d + d_, 2 * d_);
       rightRun = {right, right + 1};
       leftRun = {left, left + 1};
-      e_.Next();
       return;
     }
-    if (y < crossBottom_ && d_ > 0) {
-      rightX = cx_ + e_.Floor() + (e_.Remainder() != 0);
-      leftX = cx_ - e_.Floor();
-      e_.Next();
-    }
-    rightRun = line->Next();
+    rightRun = TLineRows(centre_, outer_, true, y).Next();
     leftRun = {0, 0};
     if (rightRun.first < rightRun.second) leftRun = {2 * cx_ - rightRun.second + 1, 2 * cx_ - rightRun.first + 1};
   }
 
- private:
-  static constexpr std::int64_t kFar = std::int64_t{1} << 40;
+  // Where a sweep's run starts at this spoke on a row the fill crosses, d rows from the
+  // centre (d as a double too): the first line pixel on the right below the centre and on
+  // the left above it, else one past the last. (The run then reaches the next spoke's.)
+  std::int64_t RightBound(std::int64_t d, double dd) const {
+    if (steep_) return cx_ + Floor(d, dd, 0) + (down_ ? 0 : 1);
+    return std::clamp(cx_ + Floor(d, dd, 0) + 1, cx_, cx_ + dx_ + 1);  // the line's steps 0..dx
+  }
+  std::int64_t LeftBound(std::int64_t d, double dd) const {
+    if (steep_) return cx_ - Floor(d, dd, 1) + (down_ ? 1 : 0);
+    return 2 * cx_ - RightBound(d, dd) + 1;
+  }
 
+ private:
+  // The numerators' offsets: floor((2dx * d + Offset(i)) / 2D) for the right (i = 0) and
+  // left (i = 1) line pixel of a steep spoke, and for the last step before a flat spoke's
+  // run going down, or its last step going up.
+  std::int64_t Offset(int i) const {
+    if (steep_) return i == 0 ? d_ - 1 : d_;
+    return down_ ? -dx_ : dx_ - 1;
+  }
+  // floor((2dx * d + Offset(i)) / 2D): a guess in floating point, checked exactly, since
+  // a division costs several times as much.
+  std::int64_t Floor(std::int64_t d, double dd, int i) const {
+    const std::int64_t n = 2 * dx_ * d + Offset(i), m = 2 * d_;
+    const auto guess = static_cast<std::int64_t>(dd * slope_ + offset_[i]);
+    if (static_cast<std::uint64_t>(n - guess * m) < static_cast<std::uint64_t>(m)) return guess;
+    return FloorDivOf(n, m);
+  }
+
+  TPoint centre_, outer_;
   std::int64_t cx_, dx_, d_;
-  bool steep_;
+  bool steep_, down_;
   std::int64_t crossBottom_;
-  std::int64_t first_ = 0, last_ = -1;  // rows it is followed on
-  TDivStepper e_;  // dx * |y - C.Y| / D
+  double slope_ = 0, offset_[2] = {0, 0};  // dx / D and Offset(i) / 2D
 };
 
 // The spokes, chords and steps of the fan that touch one row.
@@ -682,10 +673,10 @@ TFanSteps FanStepsOf(const std::vector<int>& rows, int y, int centreY) {
   return s;
 }
 
-// The edges and lines of the fan on the current row: radial edges k to outer points k
-// and chords i from outer point i to i + 1, on the right and the mirrored left. A spoke
-// not followed on a row lies beyond the clip's columns: its crossings go on the clip's
-// edges, which cut every fill as its true crossings would.
+// The fan on the current row: radial edges k to outer points k and chords i from outer
+// point i to i + 1, on the right and the mirrored left. Most steps of a row lie between
+// two spokes and are swept; the others, near the chords, are drawn one by one from the
+// exact crossings and lines of their spokes and chords.
 class TFanRow {
  public:
   // Sets the fan up for rows from clip.Top on. The lists keep their memory from the last
@@ -696,11 +687,7 @@ class TFanRow {
     left_ = clip.Left, right_ = clip.Right;
     spokes_.clear();
     chords_.clear();
-    lines_.clear();
-    for (int k = 0; k <= n_; ++k) {
-      spokes_.emplace_back(centre, right[k], clip);
-      lines_.push_back(spokes_.back().Line(centre, right[k]));
-    }
+    for (int k = 0; k <= n_; ++k) spokes_.emplace_back(centre, right[k]);
     // The fan's outer points mostly lie beyond the picture: chords wholly left or right of
     // the clip only bound fills that the clip cuts anyway, so they are not followed.
     for (int i = 0; i < n_; ++i)
@@ -717,61 +704,31 @@ class TFanRow {
       }
     x_.assign(2 * static_cast<std::size_t>(n_ + 1), kNoCrossing);
     runs_.assign(x_.size(), {0, 0});
-    bounds_.assign(x_.size(), 0);
     chordX_.assign(chords_.size(), kNoCrossing);
     chordRuns_.assign(chords_.size(), {0, 0});
   }
 
-  // Follows the spokes and chords that touch row y.
+  // Finds the crossings and lines of the spokes and chords that the steps drawn one by
+  // one on row y need, and those that bound the sweep.
   void Start(int y, const TFanSteps& steps) {
     y_ = y, steps_ = steps;
-    const int k0 = steps.K0, k1 = steps.K1, c0 = steps.C0, c1 = steps.C1, first = steps.First, last = steps.Last;
-    // The end of a spoke's line pixels that a sweep starts its run from, on either side.
-    const bool below = y >= centreY_;
-    // Locals, since the spokes' stores and the lines' calls could alias members.
-    TFanSpoke* spokes = spokes_.data();
-    std::optional<TLineRows>* lines = lines_.data();
-    std::int64_t* x = x_.data();
-    TRun* runs = runs_.data();
-    std::int64_t* bounds = bounds_.data();
-    const std::int64_t left = left_, right = right_;
-    // Steep spokes strictly inside a sweep give only where its runs start.
-    const int fastA = steps.SweptA + 1, fastB = steps.SweptB - 1;
-    const std::int64_t rightShift = below ? 0 : 1, leftShift = below ? 1 : 0;
-    for (int k = k0; k <= k1; ++k) {
-      TFanSpoke& spoke = spokes[k];
-      if (k >= fastA && k <= fastB && spoke.Steep() && spoke.Follows(y)) {
-        std::int64_t rightPixel, leftPixel;
-        spoke.NextPixels(rightPixel, leftPixel);
-        bounds[2 * k] = std::clamp(rightPixel + rightShift, left, right);
-        bounds[2 * k + 1] = std::clamp(leftPixel + leftShift, left, right);
-        continue;
+    auto place = [&](int k) {
+      if (k >= steps.K0 && k <= steps.K1) {
+        spokes_[k].At(y, x_[2 * k], x_[2 * k + 1], runs_[2 * k], runs_[2 * k + 1]);
+        return;
       }
-      if (spoke.Follows(y)) {
-        spoke.Next(y, lines[k], x[2 * k], x[2 * k + 1], runs[2 * k], runs[2 * k + 1]);
-        bounds[2 * k] = std::clamp(below ? runs[2 * k].first : runs[2 * k].second, left, right);
-        bounds[2 * k + 1] = std::clamp(below ? runs[2 * k + 1].second : runs[2 * k + 1].first, left, right);
-        continue;
-      }
-      // Beyond the clip's columns on both sides: its crossings and empty lines on their edges.
-      const bool crosses = spoke.Crosses(y);
-      x[2 * k] = crosses ? right : kNoCrossing;
-      x[2 * k + 1] = crosses ? left : kNoCrossing;
-      runs[2 * k] = {right, right};
-      runs[2 * k + 1] = {left, left};
-      bounds[2 * k] = right;
-      bounds[2 * k + 1] = left;
-    }
-    auto clearSpoke = [&](int k) {
-      if (k >= k0 && k <= k1) return;
       x_[2 * k] = x_[2 * k + 1] = kNoCrossing;
       runs_[2 * k] = runs_[2 * k + 1] = {0, 0};
     };
-    for (int k = first; k < std::min(k0, last + 2); ++k) clearSpoke(k);
-    for (int k = std::max(k1 + 1, first); k <= last + 1; ++k) clearSpoke(k);
-    clearSpoke(n_);
+    if (steps.SweptA > steps.SweptB) {
+      for (int k = steps.First; k <= steps.Last + 1; ++k) place(k);
+    } else {
+      for (int k = steps.First; k <= steps.SweptA; ++k) place(k);
+      for (int k = steps.SweptB; k <= steps.Last + 1; ++k) place(k);
+    }
+    place(n_);
     anyChord_ = false;
-    for (int j = 2 * c0; j <= 2 * c1 + 1; ++j) {
+    for (int j = 2 * steps.C0; j <= 2 * steps.C1 + 1; ++j) {
       TChord& chord = chords_[j];
       chordX_[j] = kNoCrossing;
       chordRuns_[j] = {0, 0};
@@ -779,8 +736,7 @@ class TFanRow {
         if (y >= chord.Top && y < chord.Bottom) chordX_[j] = chord.Beyond, anyChord_ = true;
         continue;
       }
-      if (y >= chord.Cross->Top() && y < chord.Cross->Bottom())
-        chordX_[j] = chord.Cross->Next(), anyChord_ = true;
+      if (y >= chord.Cross->Top() && y < chord.Cross->Bottom()) chordX_[j] = chord.Cross->Next(), anyChord_ = true;
       if (y >= chord.Line->Top() && y < chord.Line->Bottom()) chordRuns_[j] = chord.Line->Next(), anyChord_ = true;
     }
   }
@@ -797,7 +753,13 @@ class TFanRow {
         for (int i = steps_.First; i <= steps_.Last; ++i) Step(row, i, side, colors[i]);
       } else {
         for (int i = steps_.First; i < a; ++i) Step(row, i, side, colors[i]);
-        Sweep(row, side, a, b, colors);
+        const TFanSpoke* spokes = spokes_.data();
+        const std::int64_t d = std::abs(std::int64_t{y_} - centreY_);
+        const auto dd = static_cast<double>(d);
+        if (side == 0)
+          Sweep(row, a, b, colors, [=](int k) { return spokes[k].RightBound(d, dd); });
+        else
+          Sweep(row, a, b, colors, [=](int k) { return spokes[k].LeftBound(d, dd); }, 1);
         for (int i = b + 1; i <= steps_.Last; ++i) Step(row, i, side, colors[i]);
       }
       Lines(row, n_, side, colors[n_ - 1]);
@@ -814,29 +776,51 @@ class TFanRow {
   // lie on one side of the centre line and move one way from spoke to spoke, and each
   // spoke's line pixels reach its crossing from both sides: so a pixel takes the last
   // spoke whose line starts at or before it, seen along that way, and each step is one
-  // run from its spoke's line to the next spoke's. The last step ends where its fill or
-  // line ends, whichever is further.
-  void Sweep(const TRowPainter& row, int side, int a, int b, const TPixel* colors) const {
-    // Spoke k at x[2 * k]; locals, since the pixel stores could alias members.
-    const std::int64_t* x = x_.data() + side;
-    const std::int64_t* bounds = bounds_.data() + side;
+  // run from its spoke's line to the next spoke's (`bound`). The last step ends where its
+  // fill or line ends, whichever is further. Steps whose runs end before the clip are
+  // skipped by a search, and the sweep stops at the clip's far edge.
+  template <class Bound>
+  void Sweep(const TRowPainter& row, int a, int b, const TPixel* colors, const Bound& bound, int side = 0) const {
+    const std::int64_t next = x_[2 * (b + 1) + side];
     const TRun& last = runs_[2 * b + side];
+    auto clamp = [&](std::int64_t v) { return std::clamp(v, left_, right_); };
     // Crossings move right from spoke to spoke on the right half below the centre and on
-    // the left half above it. (Those on the clip's edges no longer tell.)
+    // the left half above it.
     if ((side == 0) == (y_ >= centreY_)) {
-      const std::int64_t end = Clamp(std::max(x[2 * (b + 1)], last.second));
-      for (int i = a; i < b; ++i) row.FillOnwards(bounds[2 * i], bounds[2 * i + 2], end, colors[i]);
-      row.Fill(last.first, end, colors[b]);
+      const std::int64_t end = clamp(std::max(next, last.second));
+      const int from = LastStep(a, b, [&](int k) { return bound(k) <= left_; });
+      std::int64_t x = clamp(bound(from));
+      for (int i = from; i < b; ++i) {
+        const std::int64_t to = clamp(bound(i + 1));
+        row.FillOnwards(x, to, end, colors[i]);
+        if (to == right_) return;
+        x = to;
+      }
+      row.Fill(x, end, colors[b]);
     } else {
-      const std::int64_t end = Clamp(std::min(x[2 * (b + 1)], last.first));
-      for (int i = a; i < b; ++i) row.FillBackwards(bounds[2 * i + 2], bounds[2 * i], end, colors[i]);
-      row.Fill(end, last.second, colors[b]);
+      const std::int64_t end = clamp(std::min(next, last.first));
+      const int from = LastStep(a, b, [&](int k) { return bound(k) >= right_; });
+      std::int64_t x = clamp(bound(from));
+      for (int i = from; i < b; ++i) {
+        const std::int64_t to = clamp(bound(i + 1));
+        row.FillBackwards(to, x, end, colors[i]);
+        if (to == left_) return;
+        x = to;
+      }
+      row.Fill(end, x, colors[b]);
     }
   }
-  // v within the clip's columns [left, right].
-  std::int64_t Clamp(std::int64_t v) const {
-    v = v < left_ ? left_ : v;
-    return v > right_ ? right_ : v;
+  // The last step of a..b that `before` holds for, which holds for a run of first steps;
+  // a when it holds for none.
+  template <class Pred>
+  static int LastStep(int a, int b, const Pred& before) {
+    int lo = a, hi = b + 1;  // before(lo) or lo == a; not before(hi) or hi == b + 1
+    if (!before(a)) return a;
+    while (hi - lo > 1) {
+      const int mid = lo + (hi - lo) / 2;
+      (before(mid) ? lo : hi) = mid;
+    }
+    return lo;
   }
   // Triangle i of a side on the row, as the alternate rule fills it.
   void Fill(const TRowPainter& row, int i, int side, TPixel color) const {
@@ -849,7 +833,8 @@ class TFanRow {
   // The radial line to outer point k (both ends included) and the chord from it.
   void Lines(const TRowPainter& row, int k, int side, TPixel color) const {
     row.Line(runs_[2 * k + side].first, runs_[2 * k + side].second, color);
-    if (anyChord_ && k >= steps_.C0 && k <= steps_.C1) row.Fill(chordRuns_[2 * k + side].first, chordRuns_[2 * k + side].second, color);
+    if (anyChord_ && k >= steps_.C0 && k <= steps_.C1)
+      row.Fill(chordRuns_[2 * k + side].first, chordRuns_[2 * k + side].second, color);
   }
 
   struct TChord {
@@ -874,11 +859,9 @@ class TFanRow {
   std::int64_t left_ = 0, right_ = 0;  // the clip's columns
   int y_ = 0;                          // the current row
   std::vector<TFanSpoke> spokes_;
-  std::vector<std::optional<TLineRows>> lines_;  // of the flat spokes
   std::vector<TChord> chords_;             // chord i of side s at 2i + s
   std::vector<std::int64_t> x_, chordX_;  // on the current row; spoke k of side s at 2k + s
   std::vector<TRun> runs_, chordRuns_;
-  std::vector<std::int64_t> bounds_;  // where a sweep's run starts at spoke k of side s (2k + s), in the clip
   TFanSteps steps_{};
   bool anyChord_ = false;
 };
