@@ -575,9 +575,11 @@ class TFanSpoke {
         d_(std::abs(std::int64_t{outer.Y} - centre.Y)), steep_(d_ > dx_), down_(outer.Y > centre.Y),
         crossBottom_(std::max(centre.Y, outer.Y)) {
     if (d_ == 0) return;
-    const double twoD = 2.0 * static_cast<double>(d_);
+    // floor((2dx * d + offset) / 2D) is the right line pixel of a steep spoke, the last
+    // step before a flat spoke's run going down and its last step going up.
+    offset_ = steep_ ? d_ - 1 : down_ ? -dx_ : dx_ - 1;
     slope_ = static_cast<double>(dx_) / static_cast<double>(d_);
-    for (int i = 0; i < 2; ++i) offset_[i] = static_cast<double>(Offset(i)) / twoD;
+    offsetRatio_ = static_cast<double>(offset_) / (2.0 * static_cast<double>(d_));
   }
 
   // Whether the fill crosses row y, a row of the spoke's line.
@@ -605,39 +607,36 @@ class TFanSpoke {
   }
 
   // Where a sweep's run starts at this spoke on a row the fill crosses, d rows from the
-  // centre (d as a double too): the first line pixel on the right below the centre and on
-  // the left above it, else one past the last. (The run then reaches the next spoke's.)
-  std::int64_t RightBound(std::int64_t d, double dd) const {
-    if (steep_) return cx_ + Floor(d, dd, 0) + (down_ ? 0 : 1);
-    return std::clamp(cx_ + Floor(d, dd, 0) + 1, cx_, cx_ + dx_ + 1);  // the line's steps 0..dx
+  // centre (d as a double too), on the right and on the left: the first line pixel on the
+  // right below the centre and on the left above it, else one past the last. (The run
+  // then reaches the next spoke's.)
+  void Bounds(std::int64_t d, double dd, std::int64_t& right, std::int64_t& left) const {
+    const std::int64_t n = 2 * dx_ * d + offset_, m = 2 * d_;
+    auto q = static_cast<std::int64_t>(dd * slope_ + offsetRatio_);  // a guess, since a division costs more
+    if (static_cast<std::uint64_t>(n - q * m) >= static_cast<std::uint64_t>(m)) q = FloorDivOf(n, m);
+    if (steep_) {
+      // floor((n + 1) / m) is one more where n + 1 is a multiple of m.
+      right = cx_ + q + (down_ ? 0 : 1);
+      left = cx_ - q - (n - q * m == m - 1) + (down_ ? 1 : 0);
+      return;
+    }
+    right = std::clamp(cx_ + q + 1, cx_, cx_ + dx_ + 1);  // the line's steps 0..dx
+    left = 2 * cx_ - right + 1;
   }
-  std::int64_t LeftBound(std::int64_t d, double dd) const {
-    if (steep_) return cx_ - Floor(d, dd, 1) + (down_ ? 1 : 0);
-    return 2 * cx_ - RightBound(d, dd) + 1;
+  // The rows from the centre on which the spoke may touch the columns within `edge` - 2
+  // of the centre: further out its crossing one row nearer the centre is `edge` or more
+  // away, and so are its crossings and line pixels.
+  std::int64_t Reach(std::int64_t edge) const {
+    return dx_ == 0 ? std::numeric_limits<std::int64_t>::max() : FloorDivOf(edge * d_ + dx_ - 1, dx_) + 1;
   }
 
  private:
-  // The numerators' offsets: floor((2dx * d + Offset(i)) / 2D) for the right (i = 0) and
-  // left (i = 1) line pixel of a steep spoke, and for the last step before a flat spoke's
-  // run going down, or its last step going up.
-  std::int64_t Offset(int i) const {
-    if (steep_) return i == 0 ? d_ - 1 : d_;
-    return down_ ? -dx_ : dx_ - 1;
-  }
-  // floor((2dx * d + Offset(i)) / 2D): a guess in floating point, checked exactly, since
-  // a division costs several times as much.
-  std::int64_t Floor(std::int64_t d, double dd, int i) const {
-    const std::int64_t n = 2 * dx_ * d + Offset(i), m = 2 * d_;
-    const auto guess = static_cast<std::int64_t>(dd * slope_ + offset_[i]);
-    if (static_cast<std::uint64_t>(n - guess * m) < static_cast<std::uint64_t>(m)) return guess;
-    return FloorDivOf(n, m);
-  }
-
   TPoint centre_, outer_;
   std::int64_t cx_, dx_, d_;
   bool steep_, down_;
   std::int64_t crossBottom_;
-  double slope_ = 0, offset_[2] = {0, 0};  // dx / D and Offset(i) / 2D
+  std::int64_t offset_ = 0;
+  double slope_ = 0, offsetRatio_ = 0;  // dx / D and offset / 2D
 };
 
 // The spokes, chords and steps of the fan that touch one row.
@@ -687,7 +686,12 @@ class TFanRow {
     left_ = clip.Left, right_ = clip.Right;
     spokes_.clear();
     chords_.clear();
-    for (int k = 0; k <= n_; ++k) spokes_.emplace_back(centre, right[k]);
+    reach_.clear();
+    const std::int64_t edge = std::max<std::int64_t>({std::int64_t{clip.Right} - centre.X, centre.X - clip.Left, 0}) + 2;
+    for (int k = 0; k <= n_; ++k) {
+      spokes_.emplace_back(centre, right[k]);
+      reach_.push_back(spokes_.back().Reach(edge));
+    }
     // The fan's outer points mostly lie beyond the picture: chords wholly left or right of
     // the clip only bound fills that the clip cuts anyway, so they are not followed.
     for (int i = 0; i < n_; ++i)
@@ -706,6 +710,7 @@ class TFanRow {
     runs_.assign(x_.size(), {0, 0});
     chordX_.assign(chords_.size(), kNoCrossing);
     chordRuns_.assign(chords_.size(), {0, 0});
+    bounds_.assign(x_.size(), 0);
   }
 
   // Finds the crossings and lines of the spokes and chords that the steps drawn one by
@@ -746,20 +751,15 @@ class TFanRow {
   // column, where the right half's pixels take the larger step (its fills start there,
   // its lines reach it wherever the left's do): so the left half is drawn first, then the
   // right half over it.
-  void Draw(const TRowPainter& row, const TPixel* colors) const {
+  void Draw(const TRowPainter& row, const TPixel* colors) {
     const int a = steps_.SweptA, b = steps_.SweptB;
+    if (a <= b) PlaceBounds(a, b);
     for (int side : {1, 0}) {
       if (a > b) {
         for (int i = steps_.First; i <= steps_.Last; ++i) Step(row, i, side, colors[i]);
       } else {
         for (int i = steps_.First; i < a; ++i) Step(row, i, side, colors[i]);
-        const TFanSpoke* spokes = spokes_.data();
-        const std::int64_t d = std::abs(std::int64_t{y_} - centreY_);
-        const auto dd = static_cast<double>(d);
-        if (side == 0)
-          Sweep(row, a, b, colors, [=](int k) { return spokes[k].RightBound(d, dd); });
-        else
-          Sweep(row, a, b, colors, [=](int k) { return spokes[k].LeftBound(d, dd); }, 1);
+        Sweep(row, side, a, b, colors);
         for (int i = b + 1; i <= steps_.Last; ++i) Step(row, i, side, colors[i]);
       }
       Lines(row, n_, side, colors[n_ - 1]);
@@ -779,36 +779,61 @@ class TFanRow {
   // run from its spoke's line to the next spoke's (`bound`). The last step ends where its
   // fill or line ends, whichever is further. Steps whose runs end before the clip are
   // skipped by a search, and the sweep stops at the clip's far edge.
-  template <class Bound>
-  void Sweep(const TRowPainter& row, int a, int b, const TPixel* colors, const Bound& bound, int side = 0) const {
+  void Sweep(const TRowPainter& row, int side, int a, int b, const TPixel* colors) const {
+    // Spoke k at bounds[2 * k]; locals, since the pixel stores could alias members.
+    const std::int64_t* bounds = bounds_.data() + side;
+    const std::int64_t left = left_, right = right_;
     const std::int64_t next = x_[2 * (b + 1) + side];
     const TRun& last = runs_[2 * b + side];
-    auto clamp = [&](std::int64_t v) { return std::clamp(v, left_, right_); };
     // Crossings move right from spoke to spoke on the right half below the centre and on
     // the left half above it.
     if ((side == 0) == (y_ >= centreY_)) {
-      const std::int64_t end = clamp(std::max(next, last.second));
-      const int from = LastStep(a, b, [&](int k) { return bound(k) <= left_; });
-      std::int64_t x = clamp(bound(from));
+      const std::int64_t end = std::clamp(std::max(next, last.second), left, right);
+      const int from = LastStep(a, b, [&](int k) { return bounds[2 * k] <= left; });
+      std::int64_t x = bounds[2 * from];
       for (int i = from; i < b; ++i) {
-        const std::int64_t to = clamp(bound(i + 1));
+        const std::int64_t to = bounds[2 * i + 2];
         row.FillOnwards(x, to, end, colors[i]);
-        if (to == right_) return;
+        if (to == right) return;
         x = to;
       }
       row.Fill(x, end, colors[b]);
     } else {
-      const std::int64_t end = clamp(std::min(next, last.first));
-      const int from = LastStep(a, b, [&](int k) { return bound(k) >= right_; });
-      std::int64_t x = clamp(bound(from));
+      const std::int64_t end = std::clamp(std::min(next, last.first), left, right);
+      const int from = LastStep(a, b, [&](int k) { return bounds[2 * k] >= right; });
+      std::int64_t x = bounds[2 * from];
       for (int i = from; i < b; ++i) {
-        const std::int64_t to = clamp(bound(i + 1));
+        const std::int64_t to = bounds[2 * i + 2];
         row.FillBackwards(to, x, end, colors[i]);
-        if (to == left_) return;
+        if (to == left) return;
         x = to;
       }
       row.Fill(end, x, colors[b]);
     }
+  }
+  // Where the runs of the sweep over steps a..b start, both sides, within the clip. Spokes
+  // out of reach lie beyond the clip, on the far side of those within reach.
+  void PlaceBounds(int a, int b) {
+    const std::int64_t d = std::abs(std::int64_t{y_} - centreY_);
+    const auto dd = static_cast<double>(d);
+    const TFanSpoke* spokes = spokes_.data();
+    std::int64_t* bounds = bounds_.data();
+    const std::int64_t left = left_, right = right_;
+    // Spokes further from the vertical reach fewer rows.
+    int lo = a, hi = b;
+    const auto first = reach_.begin() + a, last = reach_.begin() + b + 1;
+    if (y_ >= centreY_)
+      hi = static_cast<int>(std::partition_point(first, last, [&](std::int64_t r) { return r > d; }) - first) + a - 1;
+    else
+      lo = static_cast<int>(std::partition_point(first, last, [&](std::int64_t r) { return r <= d; }) - first) + a;
+    for (int k = a; k < lo; ++k) bounds[2 * k] = right, bounds[2 * k + 1] = left;
+    for (int k = lo; k <= hi; ++k) {
+      std::int64_t r, l;
+      spokes[k].Bounds(d, dd, r, l);
+      bounds[2 * k] = std::clamp(r, left, right);
+      bounds[2 * k + 1] = std::clamp(l, left, right);
+    }
+    for (int k = hi + 1; k <= b; ++k) bounds[2 * k] = right, bounds[2 * k + 1] = left;
   }
   // The last step of a..b that `before` holds for, which holds for a run of first steps;
   // a when it holds for none.
@@ -862,6 +887,8 @@ class TFanRow {
   std::vector<TChord> chords_;             // chord i of side s at 2i + s
   std::vector<std::int64_t> x_, chordX_;  // on the current row; spoke k of side s at 2k + s
   std::vector<TRun> runs_, chordRuns_;
+  std::vector<std::int64_t> reach_;   // rows from the centre each spoke may touch the clip on
+  std::vector<std::int64_t> bounds_;  // where the sweep's runs start, spoke k of side s at 2k + s
   TFanSteps steps_{};
   bool anyChord_ = false;
 };
