@@ -243,60 +243,62 @@ void RenderBands(const TPictureArea& area, const TColorRamp& ramp, int n, bool h
   if (!horizontal) area.RepeatRow(c.Top, c.Bottom - c.Top - 1);
 }
 
-// The rows of the ellipse inscribed in a box, by the rasteriser's rule: pixel (x, y)
-// lies inside when (2x - c)^2 * H^2 <= W^2 * (H^2 - v^2), with c = L + R - 1,
-// v = 2y + 1 - T - B and W, H the box size. The rightmost inside pixel moves little from
-// row to row, so after the first row it is followed rather than solved for. U holds
+// Ellipses of one centre, inscribed in the boxes (cx - rx, cy - ry, cx + rx, cy + ry).
+// By the rasteriser's rule pixel (x, y) lies inside one when
+// (2x - c)^2 * H^2 <= W^2 * (H^2 - v^2), with c = 2cx - 1, v = 2y + 1 - 2cy and W, H
+// twice the radii: so on a row it holds the pixels up to (c + s) / 2 and their mirrors
+// about c / 2, for s the largest whole number with s^2 * H^2 <= W^2 * (H^2 - v^2). U holds
 // W^2 * H^2 exactly.
 template <class U>
-class TEllipseRows {
+class TNestedEllipses {
  public:
-  explicit TEllipseRows(const TRect& box)
-      : box_(box), top_(std::min(box.Top, box.Bottom)), bottom_(std::max(box.Top, box.Bottom)),
-        c_(std::int64_t{box.Left} + box.Right - 1), w2_(Square(box.Width())), h2_(Square(box.Height())) {}
-
-  // Whether row y has inside pixels or lies between rows that have.
-  bool Covers(int y) const { return w2_ != 0 && y >= top_ && y < bottom_; }
-
-  // The inside pixels of row y as x1 <= x < x2; x1 >= x2 when there are none.
-  std::pair<std::int64_t, std::int64_t> At(int y) {
-    if (!Covers(y)) return {0, 0};
-    const U q = w2_ * (h2_ - Square(2 * std::int64_t{y} + 1 - top_ - bottom_));
-    if (!started_) {
-      const std::optional<TSpan> span = EllipseRowSpan(box_, y);
-      right_ = span ? span->Right - 1 : static_cast<std::int64_t>(FloorDiv(c_, 2));
-      started_ = true;
-      q_ = q;
+  TNestedEllipses(int cx, std::vector<TPoint> radii) : c_(2 * std::int64_t{cx} - 1) {
+    for (TPoint r : radii) {
+      const U w = 2 * static_cast<U>(r.X), h = 2 * static_cast<U>(r.Y);
+      ellipses_.push_back({w * w, h * h, static_cast<double>(w), 1.0 / std::max(static_cast<double>(h * h), 1.0),
+                           static_cast<std::int64_t>(h)});
     }
-    auto inside = [&](std::int64_t x) { return Square(2 * x - c_) * h2_ <= q; };
-    // A larger bound only takes pixels in, a smaller one only leaves them out.
-    if (q >= q_)
-      while (inside(right_ + 1)) ++right_;
-    else
-      while (2 * right_ - c_ > 0 && !inside(right_)) --right_;
-    q_ = q;
-    return {c_ - right_, right_ + 1};
   }
+
+  // The first ellipse that reaches a row v, or the count when none does; the larger ones
+  // all do. (A flat box reaches no row; its width then does not count.)
+  int FirstOnRow(std::int64_t v) const {
+    const std::int64_t a = v < 0 ? -v : v;
+    return static_cast<int>(std::partition_point(ellipses_.begin(), ellipses_.end(),
+                                                 [&](const TEllipse& e) { return e.H <= a; }) -
+                            ellipses_.begin());
+  }
+  // The rightmost pixel of ellipse i on a row v that it reaches; left of c / 2 when the row
+  // holds none of its pixels.
+  std::int64_t Right(int i, std::int64_t v) const {
+    const TEllipse& e = ellipses_[i];
+    const U bound = e.W2 * (e.H2 - static_cast<U>(v * v));
+    // A guess in floating point, made exact: a square root costs less than a search.
+    auto s = static_cast<std::int64_t>(std::sqrt(static_cast<double>(bound) * e.InvH2) * 1.0);
+    if (s < 0) s = 0;
+    while (s > 0 && Square(s) * e.H2 > bound) --s;
+    while (Square(s + 1) * e.H2 <= bound) ++s;
+    return FloorDivOf<std::int64_t>(c_ + s, 2);
+  }
+  std::int64_t Mirror(std::int64_t x) const { return c_ - x; }
 
  private:
-  static U Square(std::int64_t v) {
-    const auto a = static_cast<U>(v < 0 ? -v : v);
-    return a * a;
-  }
+  struct TEllipse {
+    U W2, H2;
+    double W, InvH2;
+    std::int64_t H;
+  };
+  static U Square(std::int64_t v) { return static_cast<U>(v) * static_cast<U>(v); }
 
-  TRect box_;
-  std::int64_t top_, bottom_, c_;
-  U w2_, h2_;
-  bool started_ = false;
-  std::int64_t right_ = 0;  // 2 * right_ - c_ is -1 or 0 while the row is empty or one pixel wide
-  U q_ = 0;                 // the bound of the last row asked for
+  std::int64_t c_;
+  std::vector<TEllipse> ellipses_;
 };
 
 using TRowDone = std::function<void(int)>;  // called with a row once it is drawn
 
 // Ellipses of one centre are nested, so each pixel takes the colour of the smallest one
-// that covers it: per row, the inner span and then the rings outside it. Rows mirrored
-// about the centre line are equal.
+// that covers it: from the centre out, each ellipse's run ends where it ends, and the
+// next one's starts. Rows mirrored about the centre line are equal.
 template <class U>
 void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, TGradType type, int w, int h,
                        bool whiten, const TRowDone& finish) {
@@ -304,72 +306,48 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
   const int cx = w / 2;
   const int cy = h / 2;
   const TPoint r0 = OutermostEllipseRadii(type, w, h);
-  std::vector<TEllipseRows<U>> ellipses;
+  std::vector<TPoint> radii;
   std::array<TPixel, kMaxSteps> colors;
   for (int i = 0; i < n; ++i) {
-    const int rx = StepRadius(i, r0.X, n);
-    const int ry = StepRadius(i, r0.Y, n);
-    ellipses.emplace_back(Rect(cx - rx, cy - ry, cx + rx, cy + ry));
+    radii.push_back({StepRadius(i, r0.X, n), StepRadius(i, r0.Y, n)});
     colors[i] = PixelOf(StepColor(ramp, i, n));
   }
+  const TNestedEllipses<U> ellipses(cx, radii);
   const bool fit = type == TGradType::gtEllipticFit;
   const TPixel last = PixelOf(ramp.Last());
-  // Spans of the row above; above the centre each row's spans hold the row above's.
-  std::vector<std::pair<std::int64_t, std::int64_t>> above(static_cast<std::size_t>(n));
+  const std::int64_t left = c.Left, right = c.Right;
+  auto clamp = [&](std::int64_t x) { return std::clamp(x, left, right); };
   auto drawRow = [&](int y) {
     const int mirror = 2 * cy - 1 - y;
     if (mirror >= c.Top && mirror < y) {
       area.CopyRow(mirror, y);
       return;
     }
+    if (whiten) area.WhitenRow(y);  // the only rows not copied whole
     const TRowPainter row(area, y);
-    if (y > c.Top && y < cy) {
-      // The row above, with what each ellipse gained drawn largest first.
-      area.CopyRow(y - 1, y);
-      // Smaller ellipses end higher up: once one does not reach the row, none below it
-      // does, and none reached the row above.
-      for (int i = n - 1; i >= 0 && ellipses[i].Covers(y); --i) {
-        const auto [x1, x2] = ellipses[i].At(y);
-        const auto [o1, o2] = above[i];
-        if (o1 >= o2) {
-          row.Fill(x1, x2, colors[i]);
-        } else {
-          row.Fill(x1, o1, colors[i]);
-          row.Fill(o2, x2, colors[i]);
-        }
-        above[i] = {x1, x2};
-      }
+    const std::int64_t v = 2 * std::int64_t{y} + 1 - 2 * std::int64_t{cy};
+    const int first = ellipses.FirstOnRow(v);
+    if (first == n) {
+      if (fit) row.Fill(0, w, last);
       return;
     }
-    if (whiten) area.WhitenRow(y);  // the only rows not copied whole
-    bool covered = false;
-    std::int64_t left = 0, right = 0;
-    for (int i = 0; i < n; ++i) {
-      const auto [x1, x2] = ellipses[i].At(y);
-      above[i] = {x1, x2};
-      if (x1 >= x2) continue;
-      if (!covered) {
-        row.Fill(x1, x2, colors[i]);
-        left = x1;
-        right = x2;
-        covered = true;
-        continue;
-      }
-      if (x1 < left) {
-        row.Fill(x1, left, colors[i]);
-        left = x1;
-      }
-      if (x2 > right) {
-        row.Fill(right, x2, colors[i]);
-        right = x2;
-      }
+    // Right of the centre, then its mirror.
+    const std::int64_t outer = ellipses.Right(n - 1, v);
+    const std::int64_t end = clamp(outer + 1), mirrorEnd = clamp(ellipses.Mirror(outer));
+    std::int64_t x = clamp(cx), mx = x;
+    for (int i = first; i < n && x < right; ++i) {
+      const std::int64_t to = clamp(ellipses.Right(i, v) + 1);
+      row.FillOnwards(x, to, end, colors[i]);
+      x = to;
     }
-    if (!fit) return;
-    if (!covered) {
-      row.Fill(0, w, last);
-    } else {
-      row.Fill(0, left, last);
-      row.Fill(right, w, last);
+    for (int i = first; i < n && mx > left; ++i) {
+      const std::int64_t to = clamp(ellipses.Mirror(ellipses.Right(i, v)));
+      row.FillBackwards(to, mx, mirrorEnd, colors[i]);
+      mx = to;
+    }
+    if (fit) {
+      row.Fill(0, mirrorEnd, last);
+      row.Fill(end, w, last);
     }
   };
   for (int y = c.Top; y < c.Bottom; ++y) {
