@@ -274,11 +274,10 @@ class TNestedEllipses {
     const TEllipse& e = ellipses_[i];
     const U bound = e.W2 * (e.H2 - static_cast<U>(v * v));
     // A guess in floating point, made exact: a square root costs less than a search.
-    auto s = static_cast<std::int64_t>(std::sqrt(static_cast<double>(bound) * e.InvH2) * 1.0);
-    if (s < 0) s = 0;
+    auto s = static_cast<std::int64_t>(std::sqrt(static_cast<double>(bound) * e.InvH2));
     while (s > 0 && Square(s) * e.H2 > bound) --s;
     while (Square(s + 1) * e.H2 <= bound) ++s;
-    return FloorDivOf<std::int64_t>(c_ + s, 2);
+    return (c_ + s) >> 1;  // rounds down
   }
   std::int64_t Mirror(std::int64_t x) const { return c_ - x; }
 
@@ -317,6 +316,7 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
   const TPixel last = PixelOf(ramp.Last());
   const std::int64_t left = c.Left, right = c.Right;
   auto clamp = [&](std::int64_t x) { return std::clamp(x, left, right); };
+  std::array<std::int64_t, kMaxSteps> rights;  // of each ellipse on the row
   auto drawRow = [&](int y) {
     const int mirror = 2 * cy - 1 - y;
     if (mirror >= c.Top && mirror < y) {
@@ -331,17 +331,17 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
       if (fit) row.Fill(0, w, last);
       return;
     }
+    for (int i = first; i < n; ++i) rights[i] = ellipses.Right(i, v);
     // Right of the centre, then its mirror.
-    const std::int64_t outer = ellipses.Right(n - 1, v);
-    const std::int64_t end = clamp(outer + 1), mirrorEnd = clamp(ellipses.Mirror(outer));
+    const std::int64_t end = clamp(rights[n - 1] + 1), mirrorEnd = clamp(ellipses.Mirror(rights[n - 1]));
     std::int64_t x = clamp(cx), mx = x;
     for (int i = first; i < n && x < right; ++i) {
-      const std::int64_t to = clamp(ellipses.Right(i, v) + 1);
+      const std::int64_t to = clamp(rights[i] + 1);
       row.FillOnwards(x, to, end, colors[i]);
       x = to;
     }
     for (int i = first; i < n && mx > left; ++i) {
-      const std::int64_t to = clamp(ellipses.Mirror(ellipses.Right(i, v)));
+      const std::int64_t to = clamp(ellipses.Mirror(rights[i]));
       row.FillBackwards(to, mx, mirrorEnd, colors[i]);
       mx = to;
     }
