@@ -768,29 +768,29 @@ class TFanRow {
     if ((side == 0) == (y_ >= centreY_)) {
       const std::int64_t end = std::clamp(std::max(next, last.second), left, right);
       const int from = LastStep(a, b, [&](int k) { return bounds[2 * k] <= left; });
-      std::int64_t x = bounds[2 * from];
+      std::int64_t x = std::max(bounds[2 * from], left);
       for (int i = from; i < b; ++i) {
-        const std::int64_t to = bounds[2 * i + 2];
+        const std::int64_t to = std::min(bounds[2 * i + 2], end);
         row.FillOnwards(x, to, end, colors[i]);
-        if (to == right) return;
+        if (to == end) return;  // the later steps' runs are empty
         x = to;
       }
       row.Fill(x, end, colors[b]);
     } else {
       const std::int64_t end = std::clamp(std::min(next, last.first), left, right);
       const int from = LastStep(a, b, [&](int k) { return bounds[2 * k] >= right; });
-      std::int64_t x = bounds[2 * from];
+      std::int64_t x = std::min(bounds[2 * from], right);
       for (int i = from; i < b; ++i) {
-        const std::int64_t to = bounds[2 * i + 2];
+        const std::int64_t to = std::max(bounds[2 * i + 2], end);
         row.FillBackwards(to, x, end, colors[i]);
-        if (to == left) return;
+        if (to == end) return;
         x = to;
       }
       row.Fill(end, x, colors[b]);
     }
   }
-  // Where the runs of the sweep over steps a..b start, both sides, within the clip. Spokes
-  // out of reach lie beyond the clip, on the far side of those within reach.
+  // Where the runs of the sweep over steps a..b start, both sides. Spokes out of reach lie
+  // beyond the clip, on the far side of those within reach: they go on its edges.
   void PlaceBounds(int a, int b) {
     const std::int64_t d = std::abs(std::int64_t{y_} - centreY_);
     const auto dd = static_cast<double>(d);
@@ -805,12 +805,7 @@ class TFanRow {
     else
       lo = static_cast<int>(std::partition_point(first, last, [&](std::int64_t r) { return r <= d; }) - first) + a;
     for (int k = a; k < lo; ++k) bounds[2 * k] = right, bounds[2 * k + 1] = left;
-    for (int k = lo; k <= hi; ++k) {
-      std::int64_t r, l;
-      spokes[k].Bounds(d, dd, r, l);
-      bounds[2 * k] = std::clamp(r, left, right);
-      bounds[2 * k + 1] = std::clamp(l, left, right);
-    }
+    for (int k = lo; k <= hi; ++k) spokes[k].Bounds(d, dd, bounds[2 * k], bounds[2 * k + 1]);
     for (int k = hi + 1; k <= b; ++k) bounds[2 * k] = right, bounds[2 * k + 1] = left;
   }
   // The last step of a..b that `before` holds for, which holds for a run of first steps;
