@@ -202,6 +202,21 @@ class TRowPainter {
       FillPixels(row_ + (x1 - left_), x2 - x1, color);
     }
   }
+  // Pixels x1 <= x < x2 take the colour of pixel c - x, which lies right of them, within
+  // the clip.
+  void Mirror(std::int64_t x1, std::int64_t x2, std::int64_t c) const {
+    TPixel* to = row_ + (x1 - left_);
+    const TPixel* from = row_ + (c - x1 - left_);
+    const std::int64_t n = x2 - x1;
+    std::int64_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      TPixel4 four;
+      std::memcpy(&four, from - i - 3, sizeof four);
+      four = __builtin_shuffle(four, TPixel4{3, 2, 1, 0});
+      std::memcpy(to + i, &four, sizeof four);
+    }
+    for (; i < n; ++i) to[i] = from[-i];
+  }
   // A line's pixels x1 <= x < x2, mostly a single one.
   void Line(std::int64_t x1, std::int64_t x2, TPixel color) const {
     if (x2 == x1 + 1 && x1 >= left_ && x1 < right_)
@@ -332,23 +347,27 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
       return;
     }
     for (int i = first; i < n; ++i) rights[i] = ellipses.Right(i, v);
-    // Right of the centre, then its mirror.
-    const std::int64_t end = clamp(rights[n - 1] + 1), mirrorEnd = clamp(ellipses.Mirror(rights[n - 1]));
-    std::int64_t x = clamp(cx), mx = x;
+    // Right of the centre, then its mirror: copied where the clip holds both.
+    const std::int64_t end = clamp(rights[n - 1] + 1);
+    std::int64_t x = clamp(cx);
     for (int i = first; i < n && x < right; ++i) {
       const std::int64_t to = clamp(rights[i] + 1);
       row.FillOnwards(x, to, end, colors[i]);
       x = to;
     }
+    if (fit) row.Fill(end, w, last);
+    if (left < cx && ellipses.Mirror(left) < right) {
+      row.Mirror(left, std::min<std::int64_t>(cx, right), ellipses.Mirror(0));
+      return;
+    }
+    const std::int64_t mirrorEnd = clamp(ellipses.Mirror(rights[n - 1]));
+    std::int64_t mx = clamp(cx);
     for (int i = first; i < n && mx > left; ++i) {
       const std::int64_t to = clamp(ellipses.Mirror(rights[i]));
       row.FillBackwards(to, mx, mirrorEnd, colors[i]);
       mx = to;
     }
-    if (fit) {
-      row.Fill(0, mirrorEnd, last);
-      row.Fill(end, w, last);
-    }
+    if (fit) row.Fill(0, mirrorEnd, last);
   };
   for (int y = c.Top; y < c.Bottom; ++y) {
     drawRow(y);
@@ -844,13 +863,13 @@ class TFanRow {
 
   static void FillWithChord(const TRowPainter& row, std::int64_t a, std::int64_t chord, std::int64_t b,
                             TPixel color) {
-    std::array<std::int64_t, 3> xs;
-    int count = 0;
-    for (std::int64_t x : {a, chord, b})
-      if (x != kNoCrossing) xs[count++] = x;
-    for (int p = 1; p < count; ++p)
-      for (int q = p; q > 0 && xs[q] < xs[q - 1]; --q) std::swap(xs[q], xs[q - 1]);
-    if (count >= 2) row.Fill(xs[0], xs[1], color);
+    // The run between the two smallest crossings; missing ones sort last.
+    constexpr std::int64_t kMissing = std::numeric_limits<std::int64_t>::max();
+    auto value = [](std::int64_t x) { return x == kNoCrossing ? kMissing : x; };
+    a = value(a), chord = value(chord), b = value(b);
+    const std::int64_t first = std::min({a, chord, b});
+    const std::int64_t second = std::max(std::min(a, chord), std::min(std::max(a, chord), b));
+    if (second != kMissing) row.Fill(first, second, color);
   }
 
   int n_ = 0, centreY_ = 0;
