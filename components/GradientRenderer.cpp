@@ -888,24 +888,13 @@ class TFanRow {
 bool GridHasColumns(TGridMode mode) { return mode == TGridMode::gmVert || mode == TGridMode::gmBoth; }
 bool GridHasRows(TGridMode mode) { return mode == TGridMode::gmHoriz || mode == TGridMode::gmBoth; }
 
-// The grid's even columns on row y: four pixels at a time, the even ones become the grid
-// colour and the odd ones stay.
+// The grid's even columns on row y: one store a column, four columns a turn.
 void GridColumns(const TPictureArea& area, int y, TPixel color) {
   const TRect& c = area.Clip();
-  const bool oddStart = c.Left % 2 != 0;
-  const TPixel4 keep = oddStart ? TPixel4{~0u, 0, ~0u, 0} : TPixel4{0, ~0u, 0, ~0u};
-  const TPixel4 grid = oddStart ? TPixel4{0, color, 0, color} : TPixel4{color, 0, color, 0};
-  const int width = static_cast<int>(c.Width());
-  TPixel* row = area.Row(y);
-  int x = 0;
-  for (; x + 4 <= width; x += 4) {
-    TPixel4 four;
-    std::memcpy(&four, row + x, sizeof four);
-    four = (four & keep) | grid;
-    std::memcpy(row + x, &four, sizeof four);
-  }
-  for (; x < width; ++x)
-    if ((c.Left + x) % 2 == 0) row[x] = color;
+  TPixel* p = area.Row(y) + (c.Left % 2 != 0 ? 1 : 0);  // the first even column
+  TPixel* const end = area.Row(y) + c.Width();
+  for (; end - p > 6; p += 8) p[0] = p[2] = p[4] = p[6] = color;
+  for (; p < end; p += 2) *p = color;
 }
 
 // The grid's even rows are wholly the grid colour.
