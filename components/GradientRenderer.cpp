@@ -570,14 +570,7 @@ class TFanSpoke {
   TFanSpoke(TPoint centre, TPoint outer)
       : centre_(centre), outer_(outer), cx_(centre.X), dx_(std::int64_t{outer.X} - centre.X),
         d_(std::abs(std::int64_t{outer.Y} - centre.Y)), steep_(d_ > dx_), down_(outer.Y > centre.Y),
-        crossBottom_(std::max(centre.Y, outer.Y)) {
-    if (d_ == 0) return;
-    // floor((2dx * d + offset) / 2D) is the right line pixel of a steep spoke, the last
-    // step before a flat spoke's run going down and its last step going up.
-    offset_ = steep_ ? d_ - 1 : down_ ? -dx_ : dx_ - 1;
-    slope_ = static_cast<double>(dx_) / static_cast<double>(d_);
-    offsetRatio_ = static_cast<double>(offset_) / (2.0 * static_cast<double>(d_));
-  }
+        crossBottom_(std::max(centre.Y, outer.Y)) {}
 
   // Whether the fill crosses row y, a row of the spoke's line.
   bool Crosses(int y) const { return y < crossBottom_; }
@@ -603,37 +596,146 @@ class TFanSpoke {
     if (rightRun.first < rightRun.second) leftRun = {2 * cx_ - rightRun.second + 1, 2 * cx_ - rightRun.first + 1};
   }
 
-  // Where a sweep's run starts at this spoke on a row the fill crosses, d rows from the
-  // centre (d as a double too), on the right and on the left: the first line pixel on the
-  // right below the centre and on the left above it, else one past the last. (The run
-  // then reaches the next spoke's.)
-  void Bounds(std::int64_t d, double dd, std::int64_t& right, std::int64_t& left) const {
-    const std::int64_t n = 2 * dx_ * d + offset_, m = 2 * d_;
-    auto q = static_cast<std::int64_t>(dd * slope_ + offsetRatio_);  // a guess, since a division costs more
-    if (static_cast<std::uint64_t>(n - q * m) >= static_cast<std::uint64_t>(m)) q = FloorDivOf(n, m);
-    if (steep_) {
-      // floor((n + 1) / m) is one more where n + 1 is a multiple of m.
-      right = cx_ + q + (down_ ? 0 : 1);
-      left = cx_ - q - (n - q * m == m - 1) + (down_ ? 1 : 0);
-      return;
-    }
-    right = std::clamp(cx_ + q + 1, cx_, cx_ + dx_ + 1);  // the line's steps 0..dx
-    left = 2 * cx_ - right + 1;
-  }
-  // The rows from the centre on which the spoke may touch the columns within `edge` - 2
-  // of the centre: further out its crossing one row nearer the centre is `edge` or more
-  // away, and so are its crossings and line pixels.
-  std::int64_t Reach(std::int64_t edge) const {
-    return dx_ == 0 ? std::numeric_limits<std::int64_t>::max() : FloorDivOf(edge * d_ + dx_ - 1, dx_) + 1;
-  }
+  // Where a sweep's run starts at this spoke, on a row the fill crosses d rows from the
+  // centre, is found from floor((2dx * d + Offset()) / 2D): for a steep spoke that is its
+  // right line pixel, for a flat one the last step before its run going down, or its last
+  // step going up (TSpokeBounds).
+  std::int64_t Offset() const { return steep_ ? d_ - 1 : down_ ? -dx_ : dx_ - 1; }
+  std::int64_t Dx() const { return dx_; }
+  std::int64_t D() const { return d_; }
+  bool Steep() const { return steep_; }
+  bool Down() const { return down_; }
 
  private:
   TPoint centre_, outer_;
   std::int64_t cx_, dx_, d_;
   bool steep_, down_;
   std::int64_t crossBottom_;
-  std::int64_t offset_ = 0;
-  double slope_ = 0, offsetRatio_ = 0;  // dx / D and offset / 2D
+};
+
+// Where the sweeps' runs start at each spoke, row after row: the first line pixel on the
+// right below the centre and on the left above it, else one past the last. (A run then
+// reaches the next spoke's.) For spoke k with N(d) = 2dx * d + offset and m = 2D, q =
+// floor(N / m) and r = N - q * m follow d as it moves by one from row to row, four spokes
+// at a time; a division per spoke only where a half of the fan starts. A steep spoke's
+// line pixels are C.X + q on the right and C.X - q, or one less where r = m - 1, on the
+// left; a flat spoke's run starts or ends at C.X + q + 1 within its steps 0..dx on the
+// right, mirrored on the left. Lanes of spokes that do not cross the row hold anything.
+class TSpokeBounds {
+ public:
+  void Reset(const std::vector<TFanSpoke>& spokes, int cx, int centreY) {
+    cx_ = cx, centreY_ = centreY, row_ = std::numeric_limits<int>::min();
+    spokes_ = &spokes;
+    const std::size_t lanes = (spokes.size() + 3) / 4 * 4;
+    for (std::vector<std::int32_t>* v : {&q_, &r_, &stepQ_, &stepR_, &m_, &steep_, &shiftRight_, &shiftLeft_, &last_,
+                                         &right_, &left_})
+      v->assign(lanes, 0);
+    std::fill(m_.begin(), m_.end(), 1);  // inert lanes
+    for (std::size_t k = 0; k < spokes.size(); ++k) {
+      const TFanSpoke& spoke = spokes[k];
+      if (spoke.D() == 0) continue;  // flat along the centre row: crosses none
+      const std::int64_t m = 2 * spoke.D(), step = 2 * spoke.Dx();
+      m_[k] = static_cast<std::int32_t>(m);
+      stepQ_[k] = static_cast<std::int32_t>(step / m), stepR_[k] = static_cast<std::int32_t>(step % m);
+      steep_[k] = spoke.Steep() ? -1 : 0;
+      shiftRight_[k] = spoke.Steep() && !spoke.Down() ? 1 : 0;
+      shiftLeft_[k] = spoke.Steep() && spoke.Down() ? 1 : 0;
+      last_[k] = static_cast<std::int32_t>(cx + spoke.Dx() + 1);
+    }
+    // Spokes below the centre come first.
+    down_ = static_cast<int>(std::partition_point(spokes.begin(), spokes.end(), [](const TFanSpoke& s) { return s.Down(); }) -
+                             spokes.begin());
+  }
+
+  // Moves on to row y, the row after the last one or any row to start with.
+  void To(int y) {
+    const bool below = y >= centreY_;
+    // Spokes below the centre cross the rows from it on, those above it the rows above.
+    const int first = below ? 0 : down_ / 4 * 4, end = below ? down_ : static_cast<int>(spokes_->size());
+    const std::int64_t d = std::abs(std::int64_t{y} - centreY_);
+    if (y != row_ + 1 || (below && y == centreY_))
+      Start(first, end, d);
+    else
+      Step(first, end, below);
+    Place(first, end);
+    row_ = y;
+  }
+
+  std::int64_t Right(int k) const { return right_[k]; }
+  std::int64_t Left(int k) const { return left_[k]; }
+
+ private:
+  typedef std::int32_t TInt4 __attribute__((vector_size(16)));
+  typedef std::uint32_t TUInt4 __attribute__((vector_size(16)));
+
+  static TInt4 Load(const std::vector<std::int32_t>& v, int i) {
+    TInt4 four;
+    std::memcpy(&four, v.data() + i, sizeof four);
+    return four;
+  }
+  static void Store(std::vector<std::int32_t>& v, int i, TInt4 four) { std::memcpy(v.data() + i, &four, sizeof four); }
+
+  // q and r of spokes first..end - 1 at d, by division.
+  void Start(int first, int end, std::int64_t d) {
+    for (int k = first; k < end; ++k) {
+      const TFanSpoke& spoke = (*spokes_)[k];
+      if (spoke.D() == 0) continue;
+      const std::int64_t n = 2 * spoke.Dx() * d + spoke.Offset(), m = 2 * spoke.D();
+      const std::int64_t q = FloorDivOf(n, m);
+      q_[k] = static_cast<std::int32_t>(q);  // beyond 32 bits only where the spoke crosses no row
+      r_[k] = static_cast<std::int32_t>(n - q * m);
+    }
+  }
+  // q and r of spokes first..end - 1 (and their lanes) one row further out, or one row
+  // nearer the centre. Quotients run in unsigned lanes, which may wrap where unused.
+  void Step(int first, int end, bool outwards) {
+    for (int i = first; i < end; i += 4) {
+      TUInt4 q = (TUInt4)Load(q_, i);
+      TInt4 r = Load(r_, i);
+      const TInt4 m = Load(m_, i), stepR = Load(stepR_, i);
+      const TUInt4 stepQ = (TUInt4)Load(stepQ_, i);
+      if (outwards) {
+        r += stepR;
+        const TInt4 carry = r >= m;  // -1 or 0
+        q += stepQ - (TUInt4)carry;
+        r -= m & carry;
+      } else {
+        r -= stepR;
+        const TInt4 borrow = r < 0;
+        q -= stepQ - (TUInt4)borrow;
+        r += m & borrow;
+      }
+      Store(q_, i, (TInt4)q);
+      Store(r_, i, r);
+    }
+  }
+  // The bounds of spokes first..end - 1 from their q and r.
+  void Place(int first, int end) {
+    const TUInt4 cx = (TUInt4)(TInt4{} + cx_);
+    for (int i = first; i < end; i += 4) {
+      const TUInt4 q = (TUInt4)Load(q_, i);
+      const TInt4 r = Load(r_, i), m = Load(m_, i), steep = Load(steep_, i);
+      // Steep: the line pixels.
+      const TUInt4 edge = (TUInt4)(r == m - 1);
+      const TInt4 steepRight = (TInt4)(cx + q + (TUInt4)Load(shiftRight_, i));
+      const TInt4 steepLeft = (TInt4)(cx - q + edge + (TUInt4)Load(shiftLeft_, i));
+      // Flat: the run's end within the line's steps.
+      TInt4 flatRight = (TInt4)(cx + q + 1u);
+      const TInt4 last = Load(last_, i), centre = (TInt4)cx;
+      flatRight = flatRight > last ? last : flatRight;
+      flatRight = flatRight < centre ? centre : flatRight;
+      const TInt4 flatLeft = (TInt4)(cx + cx + 1u - (TUInt4)flatRight);
+      Store(right_, i, steep ? steepRight : flatRight);
+      Store(left_, i, steep ? steepLeft : flatLeft);
+    }
+  }
+
+  int cx_ = 0, centreY_ = 0, row_ = 0, down_ = 0;
+  const std::vector<TFanSpoke>* spokes_ = nullptr;
+  // Per spoke, in lanes of four: the followed quotient and remainder, their steps a row,
+  // m, whether the spoke is steep (-1), the shifts of its line pixels, and C.X + dx + 1.
+  std::vector<std::int32_t> q_, r_, stepQ_, stepR_, m_, steep_, shiftRight_, shiftLeft_, last_;
+  std::vector<std::int32_t> right_, left_;  // the bounds on the current row
 };
 
 // The spokes, chords and steps of the fan that touch one row.
@@ -683,12 +785,8 @@ class TFanRow {
     left_ = clip.Left, right_ = clip.Right;
     spokes_.clear();
     chords_.clear();
-    reach_.clear();
-    const std::int64_t edge = std::max<std::int64_t>({std::int64_t{clip.Right} - centre.X, centre.X - clip.Left, 0}) + 2;
-    for (int k = 0; k <= n_; ++k) {
-      spokes_.emplace_back(centre, right[k]);
-      reach_.push_back(spokes_.back().Reach(edge));
-    }
+    for (int k = 0; k <= n_; ++k) spokes_.emplace_back(centre, right[k]);
+    bounds_.Reset(spokes_, centre.X, centre.Y);
     // The fan's outer points mostly lie beyond the picture: chords wholly left or right of
     // the clip only bound fills that the clip cuts anyway, so they are not followed.
     for (int i = 0; i < n_; ++i)
@@ -707,13 +805,13 @@ class TFanRow {
     runs_.assign(x_.size(), {0, 0});
     chordX_.assign(chords_.size(), kNoCrossing);
     chordRuns_.assign(chords_.size(), {0, 0});
-    bounds_.assign(x_.size(), 0);
   }
 
   // Finds the crossings and lines of the spokes and chords that the steps drawn one by
   // one on row y need, and those that bound the sweep.
   void Start(int y, const TFanSteps& steps) {
     y_ = y, steps_ = steps;
+    bounds_.To(y);
     auto place = [&](int k) {
       if (k >= steps.K0 && k <= steps.K1) {
         spokes_[k].At(y, x_[2 * k], x_[2 * k + 1], runs_[2 * k], runs_[2 * k + 1]);
@@ -748,9 +846,8 @@ class TFanRow {
   // column, where the right half's pixels take the larger step (its fills start there,
   // its lines reach it wherever the left's do): so the left half is drawn first, then the
   // right half over it.
-  void Draw(const TRowPainter& row, const TPixel* colors) {
+  void Draw(const TRowPainter& row, const TPixel* colors) const {
     const int a = steps_.SweptA, b = steps_.SweptB;
-    if (a <= b) PlaceBounds(a, b);
     for (int side : {1, 0}) {
       if (a > b) {
         for (int i = steps_.First; i <= steps_.Last; ++i) Step(row, i, side, colors[i]);
@@ -777,19 +874,18 @@ class TFanRow {
   // fill or line ends, whichever is further. Steps whose runs end before the clip are
   // skipped by a search, and the sweep stops at the clip's far edge.
   void Sweep(const TRowPainter& row, int side, int a, int b, const TPixel* colors) const {
-    // Spoke k at bounds[2 * k]; locals, since the pixel stores could alias members.
-    const std::int64_t* bounds = bounds_.data() + side;
     const std::int64_t left = left_, right = right_;
+    auto bound = [&](int k) { return side == 0 ? bounds_.Right(k) : bounds_.Left(k); };
     const std::int64_t next = x_[2 * (b + 1) + side];
     const TRun& last = runs_[2 * b + side];
     // Crossings move right from spoke to spoke on the right half below the centre and on
     // the left half above it.
     if ((side == 0) == (y_ >= centreY_)) {
       const std::int64_t end = std::clamp(std::max(next, last.second), left, right);
-      const int from = LastStep(a, b, [&](int k) { return bounds[2 * k] <= left; });
-      std::int64_t x = std::max(bounds[2 * from], left);
+      const int from = LastStep(a, b, [&](int k) { return bound(k) <= left; });
+      std::int64_t x = std::max(bound(from), left);
       for (int i = from; i < b; ++i) {
-        const std::int64_t to = std::min(bounds[2 * i + 2], end);
+        const std::int64_t to = std::min(bound(i + 1), end);
         row.FillOnwards(x, to, end, colors[i]);
         if (to == end) return;  // the later steps' runs are empty
         x = to;
@@ -797,35 +893,16 @@ class TFanRow {
       row.Fill(x, end, colors[b]);
     } else {
       const std::int64_t end = std::clamp(std::min(next, last.first), left, right);
-      const int from = LastStep(a, b, [&](int k) { return bounds[2 * k] >= right; });
-      std::int64_t x = std::min(bounds[2 * from], right);
+      const int from = LastStep(a, b, [&](int k) { return bound(k) >= right; });
+      std::int64_t x = std::min(bound(from), right);
       for (int i = from; i < b; ++i) {
-        const std::int64_t to = std::max(bounds[2 * i + 2], end);
+        const std::int64_t to = std::max(bound(i + 1), end);
         row.FillBackwards(to, x, end, colors[i]);
         if (to == end) return;
         x = to;
       }
       row.Fill(end, x, colors[b]);
     }
-  }
-  // Where the runs of the sweep over steps a..b start, both sides. Spokes out of reach lie
-  // beyond the clip, on the far side of those within reach: they go on its edges.
-  void PlaceBounds(int a, int b) {
-    const std::int64_t d = std::abs(std::int64_t{y_} - centreY_);
-    const auto dd = static_cast<double>(d);
-    const TFanSpoke* spokes = spokes_.data();
-    std::int64_t* bounds = bounds_.data();
-    const std::int64_t left = left_, right = right_;
-    // Spokes further from the vertical reach fewer rows.
-    int lo = a, hi = b;
-    const auto first = reach_.begin() + a, last = reach_.begin() + b + 1;
-    if (y_ >= centreY_)
-      hi = static_cast<int>(std::partition_point(first, last, [&](std::int64_t r) { return r > d; }) - first) + a - 1;
-    else
-      lo = static_cast<int>(std::partition_point(first, last, [&](std::int64_t r) { return r <= d; }) - first) + a;
-    for (int k = a; k < lo; ++k) bounds[2 * k] = right, bounds[2 * k + 1] = left;
-    for (int k = lo; k <= hi; ++k) spokes[k].Bounds(d, dd, bounds[2 * k], bounds[2 * k + 1]);
-    for (int k = hi + 1; k <= b; ++k) bounds[2 * k] = right, bounds[2 * k + 1] = left;
   }
   // The last step of a..b that `before` holds for, which holds for a run of first steps;
   // a when it holds for none.
@@ -879,8 +956,7 @@ class TFanRow {
   std::vector<TChord> chords_;             // chord i of side s at 2i + s
   std::vector<std::int64_t> x_, chordX_;  // on the current row; spoke k of side s at 2k + s
   std::vector<TRun> runs_, chordRuns_;
-  std::vector<std::int64_t> reach_;   // rows from the centre each spoke may touch the clip on
-  std::vector<std::int64_t> bounds_;  // where the sweep's runs start, spoke k of side s at 2k + s
+  TSpokeBounds bounds_;  // where the sweeps' runs start
   TFanSteps steps_{};
   bool anyChord_ = false;
 };
