@@ -661,8 +661,8 @@ class TSpokeBounds {
     row_ = y;
   }
 
-  std::int64_t Right(int k) const { return right_[k]; }
-  std::int64_t Left(int k) const { return left_[k]; }
+  // Spoke k's bound on the right (side 0) or on the left (side 1) at [k].
+  const std::int32_t* Side(int side) const { return side == 0 ? right_.data() : left_.data(); }
 
  private:
   typedef std::int32_t TInt4 __attribute__((vector_size(16)));
@@ -746,15 +746,29 @@ struct TFanSteps {
   int SweptA, SweptB;  // steps between two spokes that cross the row, away from the chords
 };
 
-// The outer points' rows fall from step to step (`rows`), so the spokes, chords and
-// steps that touch a row are runs of steps.
-TFanSteps FanStepsOf(const std::vector<int>& rows, int y, int centreY) {
-  const int n = static_cast<int>(rows.size()) - 1;
-  // Outer points at or below the row come first, those above it last.
-  const int atOrBelow =
-      static_cast<int>(std::partition_point(rows.begin(), rows.end(), [&](int v) { return v >= y; }) - rows.begin());
-  const int below =
-      static_cast<int>(std::partition_point(rows.begin(), rows.end(), [&](int v) { return v > y; }) - rows.begin());
+// The outer points' rows fall from step to step, so the spokes, chords and steps that
+// touch a row are runs of steps.
+class TFanStepsByRow {
+ public:
+  explicit TFanStepsByRow(const std::vector<int>& rows)
+      : rows_(rows), atOrBelow_(static_cast<int>(rows.size())), below_(atOrBelow_) {}
+
+  // The steps of row y, for rows taken from top to bottom.
+  TFanSteps At(int y, int centreY) {
+    // Outer points at or below the row come first, those above it last.
+    while (atOrBelow_ > 0 && rows_[atOrBelow_ - 1] < y) --atOrBelow_;
+    while (below_ > 0 && rows_[below_ - 1] <= y) --below_;
+    return Of(static_cast<int>(rows_.size()) - 1, y, centreY, atOrBelow_, below_);
+  }
+
+ private:
+  static TFanSteps Of(int n, int y, int centreY, int atOrBelow, int below);
+
+  const std::vector<int>& rows_;
+  int atOrBelow_, below_;
+};
+
+TFanSteps TFanStepsByRow::Of(int n, int y, int centreY, int atOrBelow, int below) {
   TFanSteps s;
   // Spokes span the rows between the centre and their outer point; chord i those
   // between outer points i and i + 1.
@@ -785,6 +799,7 @@ class TFanRow {
     left_ = clip.Left, right_ = clip.Right;
     spokes_.clear();
     chords_.clear();
+    walkers_.clear();
     for (int k = 0; k <= n_; ++k) spokes_.emplace_back(centre, right[k]);
     bounds_.Reset(spokes_, centre.X, centre.Y);
     // The fan's outer points mostly lie beyond the picture: chords wholly left or right of
@@ -792,14 +807,16 @@ class TFanRow {
     for (int i = 0; i < n_; ++i)
       for (int side : {0, 1}) {
         const TPoint p = (side == 0 ? right : left)[i], q = (side == 0 ? right : left)[i + 1];
-        TChord chord{std::min(p.Y, q.Y), std::max(p.Y, q.Y), std::nullopt, std::nullopt, kNoCrossing};
-        if (std::min(p.X, q.X) >= clip.Right)
+        TChord chord{std::min(p.Y, q.Y), std::max(p.Y, q.Y), -1, kNoCrossing};
+        if (std::min(p.X, q.X) >= clip.Right) {
           chord.Beyond = clip.Right;
-        else if (std::max(p.X, q.X) < clip.Left)
+        } else if (std::max(p.X, q.X) < clip.Left) {
           chord.Beyond = clip.Left;
-        else
-          chord.Cross.emplace(p, q, clip.Top), chord.Line.emplace(p, q, false, clip.Top);
-        chords_.push_back(std::move(chord));
+        } else {
+          chord.Walker = static_cast<int>(walkers_.size());
+          walkers_.push_back({TEdgeCrossings(p, q, clip.Top), TLineRows(p, q, false, clip.Top)});
+        }
+        chords_.push_back(chord);
       }
     x_.assign(2 * static_cast<std::size_t>(n_ + 1), kNoCrossing);
     runs_.assign(x_.size(), {0, 0});
@@ -829,15 +846,16 @@ class TFanRow {
     place(n_);
     anyChord_ = false;
     for (int j = 2 * steps.C0; j <= 2 * steps.C1 + 1; ++j) {
-      TChord& chord = chords_[j];
+      const TChord& chord = chords_[j];
       chordX_[j] = kNoCrossing;
       chordRuns_[j] = {0, 0};
-      if (!chord.Cross) {
+      if (chord.Walker < 0) {
         if (y >= chord.Top && y < chord.Bottom) chordX_[j] = chord.Beyond, anyChord_ = true;
         continue;
       }
-      if (y >= chord.Cross->Top() && y < chord.Cross->Bottom()) chordX_[j] = chord.Cross->Next(), anyChord_ = true;
-      if (y >= chord.Line->Top() && y < chord.Line->Bottom()) chordRuns_[j] = chord.Line->Next(), anyChord_ = true;
+      TChordWalker& walker = walkers_[chord.Walker];
+      if (y >= walker.Cross.Top() && y < walker.Cross.Bottom()) chordX_[j] = walker.Cross.Next(), anyChord_ = true;
+      if (y >= walker.Line.Top() && y < walker.Line.Bottom()) chordRuns_[j] = walker.Line.Next(), anyChord_ = true;
     }
   }
 
@@ -875,7 +893,8 @@ class TFanRow {
   // skipped by a search, and the sweep stops at the clip's far edge.
   void Sweep(const TRowPainter& row, int side, int a, int b, const TPixel* colors) const {
     const std::int64_t left = left_, right = right_;
-    auto bound = [&](int k) { return side == 0 ? bounds_.Right(k) : bounds_.Left(k); };
+    const std::int32_t* bounds = bounds_.Side(side);
+    auto bound = [&](int k) { return std::int64_t{bounds[k]}; };
     const std::int64_t next = x_[2 * (b + 1) + side];
     const TRun& last = runs_[2 * b + side];
     // Crossings move right from spoke to spoke on the right half below the centre and on
@@ -932,10 +951,13 @@ class TFanRow {
   }
 
   struct TChord {
-    int Top, Bottom;  // rows the fill crosses
-    std::optional<TEdgeCrossings> Cross;
-    std::optional<TLineRows> Line;
+    int Top, Bottom;      // rows the fill crosses
+    int Walker;           // the walker following it, or -1
     std::int64_t Beyond;  // without a walker: a crossing on the chord's side of the clip
+  };
+  struct TChordWalker {
+    TEdgeCrossings Cross;
+    TLineRows Line;
   };
 
   static void FillWithChord(const TRowPainter& row, std::int64_t a, std::int64_t chord, std::int64_t b,
@@ -954,6 +976,7 @@ class TFanRow {
   int y_ = 0;                          // the current row
   std::vector<TFanSpoke> spokes_;
   std::vector<TChord> chords_;             // chord i of side s at 2i + s
+  std::vector<TChordWalker> walkers_;      // of the chords that reach the clip's columns
   std::vector<std::int64_t> x_, chordX_;  // on the current row; spoke k of side s at 2k + s
   std::vector<TRun> runs_, chordRuns_;
   TSpokeBounds bounds_;  // where the sweeps' runs start
@@ -1022,13 +1045,13 @@ void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, i
   const TPoint centre{w / 2, h / 2};
   const int r = FanRadius(w, h);
   const TFanPoints& points = FanPointsOf(n, r, centre);
-  const std::vector<int>& rows = points.Rows;
   std::array<TPixel, kMaxSteps> colors;
   for (int i = 0; i < n; ++i) colors[i] = PixelOf(StepColor(ramp, i, n));
   TFanRow& fan = FanRowOfThisThread();
   fan.Reset(centre, points.Right, points.Left, c);
+  TFanStepsByRow steps(points.Rows);
   for (int y = c.Top; y < c.Bottom; ++y) {
-    fan.Start(y, FanStepsOf(rows, y, centre.Y));
+    fan.Start(y, steps.At(y, centre.Y));
     if (!IsGridRow(grid, y)) {
       if (whiten) area.WhitenRow(y);
       fan.Draw(TRowPainter(area, y), colors.data());
