@@ -591,11 +591,20 @@ class TFanSpoke {
       leftRun = {left, left + 1};
       return;
     }
-    rightRun = TLineRows(centre_, outer_, true, y).Next();
+    rightRun = d_ == 0 ? TLineRows(centre_, outer_, true, y).Next() : FlatRun(d);
     leftRun = {0, 0};
     if (rightRun.first < rightRun.second) leftRun = {2 * cx_ - rightRun.second + 1, 2 * cx_ - rightRun.first + 1};
   }
 
+  // The right line's pixels of a flat spoke (D > 0) d rows from the centre: its steps
+  // 0..dx whose rows round to d, half rows towards the centre going down and away from
+  // it going up.
+  TRun FlatRun(std::int64_t d) const {
+    const std::int64_t lo = 2 * dx_ * d - dx_, hi = 2 * dx_ * d + dx_, m = 2 * d_;
+    const std::int64_t first = down_ ? FloorDivOf(lo, m) + 1 : FloorDivOf(lo - 1, m) + 1;
+    const std::int64_t end = down_ ? FloorDivOf(hi, m) + 1 : FloorDivOf(hi - 1, m) + 1;
+    return {cx_ + std::max<std::int64_t>(first, 0), cx_ + std::min(end, dx_ + 1)};
+  }
   // Where a sweep's run starts at this spoke, on a row the fill crosses d rows from the
   // centre, is found from floor((2dx * d + Offset()) / 2D): for a steep spoke that is its
   // right line pixel, for a flat one the last step before its run going down, or its last
