@@ -662,11 +662,9 @@ class TSpokeBounds {
     // Spokes below the centre cross the rows from it on, those above it the rows above.
     const int first = below ? 0 : down_ / 4 * 4, end = below ? down_ : static_cast<int>(spokes_->size());
     const std::int64_t d = std::abs(std::int64_t{y} - centreY_);
-    if (y != row_ + 1 || (below && y == centreY_))
-      Start(first, end, d);
-    else
-      Step(first, end, below);
-    Place(first, end);
+    const bool afresh = y != row_ + 1 || (below && y == centreY_);
+    if (afresh) Start(first, end, d);
+    Advance(first, end, afresh ? 0 : below ? 1 : -1);
     row_ = y;
   }
 
@@ -677,12 +675,12 @@ class TSpokeBounds {
   typedef std::int32_t TInt4 __attribute__((vector_size(16)));
   typedef std::uint32_t TUInt4 __attribute__((vector_size(16)));
 
-  static TInt4 Load(const std::vector<std::int32_t>& v, int i) {
+  static TInt4 Load(const std::int32_t* v, int i) {
     TInt4 four;
-    std::memcpy(&four, v.data() + i, sizeof four);
+    std::memcpy(&four, v + i, sizeof four);
     return four;
   }
-  static void Store(std::vector<std::int32_t>& v, int i, TInt4 four) { std::memcpy(v.data() + i, &four, sizeof four); }
+  static void Store(std::int32_t* v, int i, TInt4 four) { std::memcpy(v + i, &four, sizeof four); }
 
   // q and r of spokes first..end - 1 at d, by division.
   void Start(int first, int end, std::int64_t d) {
@@ -695,47 +693,45 @@ class TSpokeBounds {
       r_[k] = static_cast<std::int32_t>(n - q * m);
     }
   }
-  // q and r of spokes first..end - 1 (and their lanes) one row further out, or one row
-  // nearer the centre. Quotients run in unsigned lanes, which may wrap where unused.
-  void Step(int first, int end, bool outwards) {
-    for (int i = first; i < end; i += 4) {
-      TUInt4 q = (TUInt4)Load(q_, i);
-      TInt4 r = Load(r_, i);
-      const TInt4 m = Load(m_, i), stepR = Load(stepR_, i);
-      const TUInt4 stepQ = (TUInt4)Load(stepQ_, i);
-      if (outwards) {
-        r += stepR;
-        const TInt4 carry = r >= m;  // -1 or 0
-        q += stepQ - (TUInt4)carry;
-        r -= m & carry;
-      } else {
-        r -= stepR;
-        const TInt4 borrow = r < 0;
-        q -= stepQ - (TUInt4)borrow;
-        r += m & borrow;
-      }
-      Store(q_, i, (TInt4)q);
-      Store(r_, i, r);
-    }
-  }
-  // The bounds of spokes first..end - 1 from their q and r.
-  void Place(int first, int end) {
+  // Spokes first..end - 1 (and the rest of their lanes) taken one row further out
+  // (`move` 1), one row nearer the centre (-1) or left (0), and their bounds from q and r.
+  // Quotients run in unsigned lanes, which may wrap where unused. Locals throughout, since
+  // the stores could alias the members.
+  void Advance(int first, int end, int move) {
+    std::int32_t *qs = q_.data(), *rs = r_.data(), *rights = right_.data(), *lefts = left_.data();
+    const std::int32_t *ms = m_.data(), *stepQs = stepQ_.data(), *stepRs = stepR_.data(), *steeps = steep_.data();
+    const std::int32_t *shiftRights = shiftRight_.data(), *shiftLefts = shiftLeft_.data(), *lasts = last_.data();
     const TUInt4 cx = (TUInt4)(TInt4{} + cx_);
     for (int i = first; i < end; i += 4) {
-      const TUInt4 q = (TUInt4)Load(q_, i);
-      const TInt4 r = Load(r_, i), m = Load(m_, i), steep = Load(steep_, i);
+      TUInt4 q = (TUInt4)Load(qs, i);
+      TInt4 r = Load(rs, i);
+      const TInt4 m = Load(ms, i);
+      if (move > 0) {
+        r += Load(stepRs, i);
+        const TInt4 carry = r >= m;  // -1 or 0
+        q += (TUInt4)Load(stepQs, i) - (TUInt4)carry;
+        r -= m & carry;
+      } else if (move < 0) {
+        r -= Load(stepRs, i);
+        const TInt4 borrow = r < 0;
+        q -= (TUInt4)Load(stepQs, i) - (TUInt4)borrow;
+        r += m & borrow;
+      }
+      Store(qs, i, (TInt4)q);
+      Store(rs, i, r);
       // Steep: the line pixels.
       const TUInt4 edge = (TUInt4)(r == m - 1);
-      const TInt4 steepRight = (TInt4)(cx + q + (TUInt4)Load(shiftRight_, i));
-      const TInt4 steepLeft = (TInt4)(cx - q + edge + (TUInt4)Load(shiftLeft_, i));
+      const TInt4 steepRight = (TInt4)(cx + q + (TUInt4)Load(shiftRights, i));
+      const TInt4 steepLeft = (TInt4)(cx - q + edge + (TUInt4)Load(shiftLefts, i));
       // Flat: the run's end within the line's steps.
       TInt4 flatRight = (TInt4)(cx + q + 1u);
-      const TInt4 last = Load(last_, i), centre = (TInt4)cx;
+      const TInt4 last = Load(lasts, i), centre = (TInt4)cx;
       flatRight = flatRight > last ? last : flatRight;
       flatRight = flatRight < centre ? centre : flatRight;
       const TInt4 flatLeft = (TInt4)(cx + cx + 1u - (TUInt4)flatRight);
-      Store(right_, i, steep ? steepRight : flatRight);
-      Store(left_, i, steep ? steepLeft : flatLeft);
+      const TInt4 steep = Load(steeps, i);
+      Store(rights, i, steep ? steepRight : flatRight);
+      Store(lefts, i, steep ? steepLeft : flatLeft);
     }
   }
 
