@@ -934,9 +934,10 @@ class TFanRow {
   static int LastStep(int a, int b, const Pred& before) {
     int lo = a, hi = b + 1;  // before(lo) or lo == a; not before(hi) or hi == b + 1
     if (!before(a)) return a;
-    while (hi - lo > 1) {
-      const int mid = lo + (hi - lo) / 2;
-      (before(mid) ? lo : hi) = mid;
+    // Halving by a length rather than by a test, so that only the data varies.
+    for (int length = hi - lo; length > 1; length -= length / 2) {
+      const int mid = lo + length / 2;
+      lo = before(mid) ? mid : lo;
     }
     return lo;
   }
