@@ -182,14 +182,15 @@ class TRowPainter {
     if (x1 < x2) FillPixels(row_ + (x1 - left_), x2 - x1, color);
   }
   // Fills x1 <= x < x2 of a row filled left to right, in which the pixels from x2 up to
-  // `end` are all filled again later: a fill reaching 16 pixels or more short of `end` is
-  // one store of 16 pixels, however narrow it is. left <= x1 <= x2 <= end <= right.
+  // `end` are all filled again later: so a fill is one store of 16 pixels however narrow
+  // it is, and within 16 pixels of `end` a fill up to `end`, whose length changes little
+  // from fill to fill. left <= x1 <= x2 <= end <= right.
   void FillOnwards(std::int64_t x1, std::int64_t x2, std::int64_t end, TPixel color) const {
     if (x1 + kSpill <= end) {
       Spill(row_ + (x1 - left_), color);
       if (x2 - x1 > kSpill) FillPixels(row_ + (x1 + kSpill - left_), x2 - x1 - kSpill, color);
-    } else if (x1 < x2) {
-      FillPixels(row_ + (x1 - left_), x2 - x1, color);
+    } else if (x1 < end) {
+      FillPixels(row_ + (x1 - left_), end - x1, color);
     }
   }
   // The same for a row filled right to left, whose pixels from `end` up to x1 are filled
@@ -198,8 +199,8 @@ class TRowPainter {
     if (x2 - kSpill >= end) {
       Spill(row_ + (x2 - kSpill - left_), color);
       if (x2 - x1 > kSpill) FillPixels(row_ + (x1 - left_), x2 - x1 - kSpill, color);
-    } else if (x1 < x2) {
-      FillPixels(row_ + (x1 - left_), x2 - x1, color);
+    } else if (end < x2) {
+      FillPixels(row_ + (end - left_), x2 - end, color);
     }
   }
   // Pixels x1 <= x < x2 take the colour of pixel c - x, which lies right of them, within
