@@ -634,7 +634,7 @@ class TFanSpoke {
 class TSpokeBounds {
  public:
   void Reset(const std::vector<TFanSpoke>& spokes, int cx, int centreY) {
-    cx_ = cx, centreY_ = centreY, row_ = std::numeric_limits<int>::min();
+    cx_ = cx, centreY_ = centreY;
     spokes_ = &spokes;
     const std::size_t lanes = (spokes.size() + 3) / 4 * 4;
     for (std::vector<std::int32_t>* v : {&q_, &r_, &stepQ_, &stepR_, &m_, &steep_, &shiftRight_, &shiftLeft_, &last_,
@@ -657,6 +657,8 @@ class TSpokeBounds {
                              spokes.begin());
   }
 
+  // Forgets the last row: the next is one to start with.
+  void Restart() { row_ = std::numeric_limits<int>::min(); }
   // Moves on to row y, the row after the last one or any row to start with.
   void To(int y) {
     const bool below = y >= centreY_;
@@ -803,11 +805,16 @@ class TFanRow {
     n_ = static_cast<int>(right.size()) - 1;
     centreY_ = centre.Y;
     left_ = clip.Left, right_ = clip.Right;
-    spokes_.clear();
     chords_.clear();
     walkers_.clear();
-    for (int k = 0; k <= n_; ++k) spokes_.emplace_back(centre, right[k]);
-    bounds_.Reset(spokes_, centre.X, centre.Y);
+    // The spokes stay while the fan does, as repeated paints of one size have it.
+    if (centre != centre_ || right != outer_) {
+      centre_ = centre, outer_ = right;
+      spokes_.clear();
+      for (int k = 0; k <= n_; ++k) spokes_.emplace_back(centre, right[k]);
+      bounds_.Reset(spokes_, centre.X, centre.Y);
+    }
+    bounds_.Restart();
     // The fan's outer points mostly lie beyond the picture: chords wholly left or right of
     // the clip only bound fills that the clip cuts anyway, so they are not followed.
     for (int i = 0; i < n_; ++i)
@@ -979,6 +986,8 @@ class TFanRow {
   }
 
   int n_ = 0, centreY_ = 0;
+  TPoint centre_{};
+  std::vector<TPoint> outer_;          // of the spokes, on the right
   std::int64_t left_ = 0, right_ = 0;  // the clip's columns
   int y_ = 0;                          // the current row
   std::vector<TFanSpoke> spokes_;
