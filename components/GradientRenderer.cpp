@@ -660,15 +660,20 @@ class TSpokeBounds {
   // Forgets the last row: the next is one to start with.
   void Restart() { row_ = std::numeric_limits<int>::min(); }
   // Moves on to row y, the row after the last one or any row to start with.
-  void To(int y) {
+  // Only spokes whose fills cross the row are followed: `outerBelow` outer points lie
+  // below it, and their spokes cross it from the centre on, the others above it.
+  void To(int y, int outerBelow) {
     const bool below = y >= centreY_;
-    // Spokes below the centre cross the rows from it on, those above it the rows above.
-    const int first = below ? 0 : down_ / 4 * 4, end = below ? down_ : static_cast<int>(spokes_->size());
+    const int first = below ? 0 : outerBelow, end = below ? std::min(outerBelow, down_) : static_cast<int>(spokes_->size());
     const std::int64_t d = std::abs(std::int64_t{y} - centreY_);
     const bool afresh = y != row_ + 1 || (below && y == centreY_);
-    if (afresh) Start(first, end, d);
-    Advance(first, end, afresh ? 0 : below ? 1 : -1);
-    row_ = y;
+    if (afresh) {
+      Start(first, end, d);
+    } else if (!below && first < first_) {
+      Start(first, first_, d + 1);  // spokes that start crossing, as on the row before
+    }
+    Advance(first / 4 * 4, end, afresh ? 0 : below ? 1 : -1);
+    row_ = y, first_ = first;
   }
 
   // Spoke k's bound on the right (side 0) or on the left (side 1) at [k].
@@ -739,6 +744,7 @@ class TSpokeBounds {
   }
 
   int cx_ = 0, centreY_ = 0, row_ = 0, down_ = 0;
+  int first_ = 0;  // the first spoke followed on the last row
   const std::vector<TFanSpoke>* spokes_ = nullptr;
   // Per spoke, in lanes of four: the followed quotient and remainder, their steps a row,
   // m, whether the spoke is steep (-1), the shifts of its line pixels, and C.X + dx + 1.
@@ -752,6 +758,7 @@ struct TFanSteps {
   int C0, C1;          // chords
   int First, Last;     // steps drawn, then the last spoke
   int SweptA, SweptB;  // steps between two spokes that cross the row, away from the chords
+  int Below;           // outer points below the row
 };
 
 // The outer points' rows fall from step to step, so the spokes, chords and steps that
@@ -778,6 +785,7 @@ class TFanStepsByRow {
 
 TFanSteps TFanStepsByRow::Of(int n, int y, int centreY, int atOrBelow, int below) {
   TFanSteps s;
+  s.Below = below;
   // Spokes span the rows between the centre and their outer point; chord i those
   // between outer points i and i + 1.
   s.K0 = y < centreY ? below : 0;
@@ -841,7 +849,7 @@ class TFanRow {
   // one on row y need, and those that bound the sweep.
   void Start(int y, const TFanSteps& steps) {
     y_ = y, steps_ = steps;
-    bounds_.To(y);
+    bounds_.To(y, steps.Below);
     auto place = [&](int k) {
       if (k >= steps.K0 && k <= steps.K1) {
         spokes_[k].At(y, x_[2 * k], x_[2 * k + 1], runs_[2 * k], runs_[2 * k + 1]);
