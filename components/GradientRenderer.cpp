@@ -910,8 +910,8 @@ class TFanRow {
   // spoke's line pixels reach its crossing from both sides: so a pixel takes the last
   // spoke whose line starts at or before it, seen along that way, and each step is one
   // run from its spoke's line to the next spoke's (`bound`). The last step ends where its
-  // fill or line ends, whichever is further. Steps whose runs end before the clip are
-  // skipped by a search, and the sweep stops at the clip's far edge.
+  // fill or line ends, whichever is further. Searches skip the steps whose runs end
+  // before the clip or start beyond the sweep's end.
   void Sweep(const TRowPainter& row, int side, int a, int b, const TPixel* colors) const {
     const std::int64_t left = left_, right = right_;
     const std::int32_t* bounds = bounds_.Side(side);
@@ -923,25 +923,25 @@ class TFanRow {
     if ((side == 0) == (y_ >= centreY_)) {
       const std::int64_t end = std::clamp(std::max(next, last.second), left, right);
       const int from = LastStep(a, b, [&](int k) { return bound(k) <= left; });
+      const int until = LastStep(from, b, [&](int k) { return bound(k) < end; });  // later runs are empty
       std::int64_t x = std::max(bound(from), left);
-      for (int i = from; i < b; ++i) {
-        const std::int64_t to = std::min(bound(i + 1), end);
+      for (int i = from; i < until; ++i) {
+        const std::int64_t to = bound(i + 1);
         row.FillOnwards(x, to, end, colors[i]);
-        if (to == end) return;  // the later steps' runs are empty
         x = to;
       }
-      row.Fill(x, end, colors[b]);
+      row.Fill(x, end, colors[until]);
     } else {
       const std::int64_t end = std::clamp(std::min(next, last.first), left, right);
       const int from = LastStep(a, b, [&](int k) { return bound(k) >= right; });
+      const int until = LastStep(from, b, [&](int k) { return bound(k) > end; });
       std::int64_t x = std::min(bound(from), right);
-      for (int i = from; i < b; ++i) {
-        const std::int64_t to = std::max(bound(i + 1), end);
+      for (int i = from; i < until; ++i) {
+        const std::int64_t to = bound(i + 1);
         row.FillBackwards(to, x, end, colors[i]);
-        if (to == end) return;
         x = to;
       }
-      row.Fill(end, x, colors[b]);
+      row.Fill(end, x, colors[until]);
     }
   }
   // The last step of a..b that `before` holds for, which holds for a run of first steps;
