@@ -885,7 +885,7 @@ class TFanRow {
   // column, where the right half's pixels take the larger step (its fills start there,
   // its lines reach it wherever the left's do): so the left half is drawn first, then the
   // right half over it.
-  void Draw(const TRowPainter& row, const TPixel* colors) const {
+  void Draw(const TRowPainter& row, const TPixel* colors) {
     const int a = steps_.SweptA, b = steps_.SweptB;
     for (int side : {1, 0}) {
       if (a > b) {
@@ -912,7 +912,7 @@ class TFanRow {
   // run from its spoke's line to the next spoke's (`bound`). The last step ends where its
   // fill or line ends, whichever is further. Searches skip the steps whose runs end
   // before the clip or start beyond the sweep's end.
-  void Sweep(const TRowPainter& row, int side, int a, int b, const TPixel* colors) const {
+  void Sweep(const TRowPainter& row, int side, int a, int b, const TPixel* colors) {
     const std::int64_t left = left_, right = right_;
     const std::int32_t* bounds = bounds_.Side(side);
     auto bound = [&](int k) { return std::int64_t{bounds[k]}; };
@@ -922,8 +922,8 @@ class TFanRow {
     // the left half above it.
     if ((side == 0) == (y_ >= centreY_)) {
       const std::int64_t end = std::clamp(std::max(next, last.second), left, right);
-      const int from = LastStep(a, b, [&](int k) { return bound(k) <= left; });
-      const int until = LastStep(from, b, [&](int k) { return bound(k) < end; });  // later runs are empty
+      const int from = LastStepNear(a, b, hints_[side][0], [&](int k) { return bound(k) <= left; });
+      const int until = LastStepNear(from, b, hints_[side][1], [&](int k) { return bound(k) < end; });  // later runs are empty
       std::int64_t x = std::max(bound(from), left);
       for (int i = from; i < until; ++i) {
         const std::int64_t to = bound(i + 1);
@@ -933,8 +933,8 @@ class TFanRow {
       row.Fill(x, end, colors[until]);
     } else {
       const std::int64_t end = std::clamp(std::min(next, last.first), left, right);
-      const int from = LastStep(a, b, [&](int k) { return bound(k) >= right; });
-      const int until = LastStep(from, b, [&](int k) { return bound(k) > end; });
+      const int from = LastStepNear(a, b, hints_[side][0], [&](int k) { return bound(k) >= right; });
+      const int until = LastStepNear(from, b, hints_[side][1], [&](int k) { return bound(k) > end; });
       std::int64_t x = std::min(bound(from), right);
       for (int i = from; i < until; ++i) {
         const std::int64_t to = bound(i + 1);
@@ -943,6 +943,24 @@ class TFanRow {
       }
       row.Fill(end, x, colors[until]);
     }
+  }
+  // LastStep, walking from the answer on the row before (`hint`, then updated), which is
+  // mostly the answer or next to it.
+  template <class Pred>
+  static int LastStepNear(int a, int b, int& hint, const Pred& before) {
+    int k = std::clamp(hint, a, b);
+    constexpr int kWalk = 4;
+    for (int walked = 0; walked < kWalk; ++walked) {
+      if (!before(k)) {
+        if (k == a) return hint = a;
+        --k;
+      } else if (k < b && before(k + 1)) {
+        ++k;
+      } else {
+        return hint = k;
+      }
+    }
+    return hint = LastStep(a, b, before);
   }
   // The last step of a..b that `before` holds for, which holds for a run of first steps;
   // a when it holds for none.
@@ -1006,6 +1024,7 @@ class TFanRow {
   TSpokeBounds bounds_;  // where the sweeps' runs start
   TFanSteps steps_{};
   bool anyChord_ = false;
+  int hints_[2][2] = {};  // the first and last step of each side's sweep on the row before
 };
 
 bool GridHasColumns(TGridMode mode) { return mode == TGridMode::gmVert || mode == TGridMode::gmBoth; }
