@@ -289,10 +289,15 @@ class TNestedEllipses {
   std::int64_t Right(int i, std::int64_t v) const {
     const TEllipse& e = ellipses_[i];
     const U bound = e.W2 * (e.H2 - static_cast<U>(v * v));
-    // A guess in floating point, made exact: a square root costs less than a search.
-    auto s = static_cast<std::int64_t>(std::sqrt(static_cast<double>(bound) * e.InvH2));
-    while (s > 0 && Square(s) * e.H2 > bound) --s;
-    while (Square(s + 1) * e.H2 <= bound) ++s;
+    // A square root in floating point costs less than a search. Its error is far below
+    // kSure, so its floor is exact unless it lies that close to a whole number.
+    const double root = std::sqrt(static_cast<double>(bound) * e.InvH2);
+    auto s = static_cast<std::int64_t>(root);
+    const double fraction = root - static_cast<double>(s);
+    if (fraction <= kSure || fraction >= 1 - kSure) {
+      while (s > 0 && Square(s) * e.H2 > bound) --s;
+      while (Square(s + 1) * e.H2 <= bound) ++s;
+    }
     return (c_ + s) >> 1;  // rounds down
   }
   std::int64_t Mirror(std::int64_t x) const { return c_ - x; }
@@ -304,6 +309,8 @@ class TNestedEllipses {
     std::int64_t H;
   };
   static U Square(std::int64_t v) { return static_cast<U>(v) * static_cast<U>(v); }
+  // Roots below 2^16 (64-bit bounds) are within 2^-36 of the true root, larger ones within 2^-23.
+  static constexpr double kSure = sizeof(U) == 8 ? 1.0 / (1 << 30) : 1.0 / (1 << 16);
 
   std::int64_t c_;
   std::vector<TEllipse> ellipses_;
