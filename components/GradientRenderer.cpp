@@ -268,11 +268,10 @@ void RenderBands(const TPictureArea& area, const TColorRamp& ramp, int n, bool h
 template <class U>
 class TNestedEllipses {
  public:
-  TNestedEllipses(int cx, std::vector<TPoint> radii) : c_(2 * std::int64_t{cx} - 1) {
+  TNestedEllipses(int cx, const std::vector<TPoint>& radii) : c_(2 * std::int64_t{cx} - 1) {
     for (TPoint r : radii) {
       const U w = 2 * static_cast<U>(r.X), h = 2 * static_cast<U>(r.Y);
-      ellipses_.push_back({w * w, h * h, static_cast<double>(w), 1.0 / std::max(static_cast<double>(h * h), 1.0),
-                           static_cast<std::int64_t>(h)});
+      ellipses_.push_back({w * w, h * h, 1.0 / std::max(static_cast<double>(h * h), 1.0), static_cast<std::int64_t>(h)});
     }
   }
 
@@ -300,16 +299,18 @@ class TNestedEllipses {
     }
     return (c_ + s) >> 1;  // rounds down
   }
+  // The pixel mirroring x about c / 2, the centre line of every ellipse.
   std::int64_t Mirror(std::int64_t x) const { return c_ - x; }
 
  private:
   struct TEllipse {
     U W2, H2;
-    double W, InvH2;
+    double InvH2;
     std::int64_t H;
   };
   static U Square(std::int64_t v) { return static_cast<U>(v) * static_cast<U>(v); }
-  // Roots below 2^16 (64-bit bounds) are within 2^-36 of the true root, larger ones within 2^-23.
+  // With 64-bit bounds (W < 2^15) the root is within 2^-36 of the true one, with wider
+  // ones within 2^-22.
   static constexpr double kSure = sizeof(U) == 8 ? 1.0 / (1 << 30) : 1.0 / (1 << 16);
 
   std::int64_t c_;
@@ -365,7 +366,7 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
     }
     if (fit) row.Fill(end, w, last);
     if (left < cx && ellipses.Mirror(left) < right) {
-      row.Mirror(left, std::min<std::int64_t>(cx, right), ellipses.Mirror(0));
+      row.Mirror(left, std::min<std::int64_t>(cx, right), ellipses.Mirror(0));  // pixel x takes Mirror(x)
       return;
     }
     const std::int64_t mirrorEnd = clamp(ellipses.Mirror(rights[n - 1]));
@@ -973,10 +974,10 @@ class TFanRow {
   // a when it holds for none.
   template <class Pred>
   static int LastStep(int a, int b, const Pred& before) {
-    int lo = a, hi = b + 1;  // before(lo) or lo == a; not before(hi) or hi == b + 1
     if (!before(a)) return a;
+    int lo = a;  // before(lo); the answer lies in lo .. lo + length - 1
     // Halving by a length rather than by a test, so that only the data varies.
-    for (int length = hi - lo; length > 1; length -= length / 2) {
+    for (int length = b + 1 - a; length > 1; length -= length / 2) {
       const int mid = lo + length / 2;
       lo = before(mid) ? mid : lo;
     }
