@@ -271,7 +271,8 @@ class TNestedEllipses {
   TNestedEllipses(int cx, const std::vector<TPoint>& radii) : c_(2 * std::int64_t{cx} - 1) {
     for (TPoint r : radii) {
       const U w = 2 * static_cast<U>(r.X), h = 2 * static_cast<U>(r.Y);
-      ellipses_.push_back({w * w, h * h, 1.0 / std::max(static_cast<double>(h * h), 1.0), static_cast<std::int64_t>(h)});
+      const double inverse = 1.0 / std::max(static_cast<double>(h * h), 1.0);
+      ellipses_.push_back({w * w, h * h, inverse, static_cast<std::int64_t>(h)});
     }
   }
 
@@ -661,8 +662,8 @@ class TSpokeBounds {
       last_[k] = static_cast<std::int32_t>(cx + spoke.Dx() + 1);
     }
     // Spokes below the centre come first.
-    down_ = static_cast<int>(std::partition_point(spokes.begin(), spokes.end(), [](const TFanSpoke& s) { return s.Down(); }) -
-                             spokes.begin());
+    auto down = [](const TFanSpoke& s) { return s.Down(); };
+    down_ = static_cast<int>(std::partition_point(spokes.begin(), spokes.end(), down) - spokes.begin());
   }
 
   // Forgets the last row: the next is one to start with.
@@ -672,7 +673,8 @@ class TSpokeBounds {
   // below it, and their spokes cross it from the centre on, the others above it.
   void To(int y, int outerBelow) {
     const bool below = y >= centreY_;
-    const int first = below ? 0 : outerBelow, end = below ? std::min(outerBelow, down_) : static_cast<int>(spokes_->size());
+    const int first = below ? 0 : outerBelow;
+    const int end = below ? std::min(outerBelow, down_) : static_cast<int>(spokes_->size());
     const std::int64_t d = std::abs(std::int64_t{y} - centreY_);
     const bool afresh = y != row_ + 1 || (below && y == centreY_);
     if (afresh) {
@@ -931,7 +933,8 @@ class TFanRow {
     if ((side == 0) == (y_ >= centreY_)) {
       const std::int64_t end = std::clamp(std::max(next, last.second), left, right);
       const int from = LastStepNear(a, b, hints_[side][0], [&](int k) { return bound(k) <= left; });
-      const int until = LastStepNear(from, b, hints_[side][1], [&](int k) { return bound(k) < end; });  // later runs are empty
+      // Runs after `until` start at or beyond the end, and are empty.
+      const int until = LastStepNear(from, b, hints_[side][1], [&](int k) { return bound(k) < end; });
       std::int64_t x = std::max(bound(from), left);
       for (int i = from; i < until; ++i) {
         const std::int64_t to = bound(i + 1);
