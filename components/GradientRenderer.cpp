@@ -181,8 +181,61 @@ class TRowPainter {
     x2 = std::min(x2, right_);
     if (x1 < x2) FillPixels(row_ + (x1 - left_), x2 - x1, color);
   }
+  // Fills x1 <= x < x2 of a row filled left to right, in which the pixels from x2 up to
+  // `end` are all filled again later: so a fill is one store of 16 pixels however narrow
+  // it is, and within 16 pixels of `end` a fill up to `end`, whose length changes little
+  // from fill to fill. left <= x1 <= x2 <= end <= right.
+  void FillOnwards(std::int64_t x1, std::int64_t x2, std::int64_t end, TPixel color) const {
+    if (x1 + kSpill <= end) {
+      Spill(row_ + (x1 - left_), color);
+      if (x2 - x1 > kSpill) FillPixels(row_ + (x1 + kSpill - left_), x2 - x1 - kSpill, color);
+    } else if (x1 < end) {
+      FillPixels(row_ + (x1 - left_), end - x1, color);
+    }
+  }
+  // The same for a row filled right to left, whose pixels from `end` up to x1 are filled
+  // again later: left <= end <= x1 <= x2 <= right.
+  void FillBackwards(std::int64_t x1, std::int64_t x2, std::int64_t end, TPixel color) const {
+    if (x2 - kSpill >= end) {
+      Spill(row_ + (x2 - kSpill - left_), color);
+      if (x2 - x1 > kSpill) FillPixels(row_ + (x1 - left_), x2 - x1 - kSpill, color);
+    } else if (end < x2) {
+      FillPixels(row_ + (end - left_), x2 - end, color);
+    }
+  }
+  // Pixels x1 <= x < x2 take the colour of pixel c - x, which lies right of them, within
+  // the clip.
+  void Mirror(std::int64_t x1, std::int64_t x2, std::int64_t c) const {
+    TPixel* to = row_ + (x1 - left_);
+    const TPixel* from = row_ + (c - x1 - left_);
+    const std::int64_t n = x2 - x1;
+    std::int64_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      TPixel4 four;
+      std::memcpy(&four, from - i - 3, sizeof four);
+      four = __builtin_shuffle(four, TPixel4{3, 2, 1, 0});
+      std::memcpy(to + i, &four, sizeof four);
+    }
+    for (; i < n; ++i) to[i] = from[-i];
+  }
+  // A line's pixels x1 <= x < x2, mostly a single one.
+  void Line(std::int64_t x1, std::int64_t x2, TPixel color) const {
+    if (x2 == x1 + 1 && x1 >= left_ && x1 < right_)
+      row_[x1 - left_] = color;
+    else
+      Fill(x1, x2, color);
+  }
 
  private:
+  static constexpr std::int64_t kSpill = 16;  // four stores of four pixels
+  static void Spill(TPixel* p, TPixel color) {
+    const TPixel4 four = {color, color, color, color};
+    std::memcpy(p, &four, sizeof four);
+    std::memcpy(p + 4, &four, sizeof four);
+    std::memcpy(p + 8, &four, sizeof four);
+    std::memcpy(p + 12, &four, sizeof four);
+  }
+
   TPixel* row_;
   std::int64_t left_, right_;
 };
@@ -206,60 +259,70 @@ void RenderBands(const TPictureArea& area, const TColorRamp& ramp, int n, bool h
   if (!horizontal) area.RepeatRow(c.Top, c.Bottom - c.Top - 1);
 }
 
-// The rows of the ellipse inscribed in a box, by the rasteriser's rule: pixel (x, y)
-// lies inside when (2x - c)^2 * H^2 <= W^2 * (H^2 - v^2), with c = L + R - 1,
-// v = 2y + 1 - T - B and W, H the box size. The rightmost inside pixel moves little from
-// row to row, so after the first row it is followed rather than solved for. U holds
+// Ellipses of one centre, inscribed in the boxes (cx - rx, cy - ry, cx + rx, cy + ry).
+// By the rasteriser's rule pixel (x, y) lies inside one when
+// (2x - c)^2 * H^2 <= W^2 * (H^2 - v^2), with c = 2cx - 1, v = 2y + 1 - 2cy and W, H
+// twice the radii: so on a row it holds the pixels up to (c + s) / 2 and their mirrors
+// about c / 2, for s the largest whole number with s^2 * H^2 <= W^2 * (H^2 - v^2). U holds
 // W^2 * H^2 exactly.
 template <class U>
-class TEllipseRows {
+class TNestedEllipses {
  public:
-  explicit TEllipseRows(const TRect& box)
-      : box_(box), top_(std::min(box.Top, box.Bottom)), bottom_(std::max(box.Top, box.Bottom)),
-        c_(std::int64_t{box.Left} + box.Right - 1), w2_(Square(box.Width())), h2_(Square(box.Height())) {}
-
-  // Whether row y has inside pixels or lies between rows that have.
-  bool Covers(int y) const { return w2_ != 0 && y >= top_ && y < bottom_; }
-
-  // The inside pixels of row y as x1 <= x < x2; x1 >= x2 when there are none.
-  std::pair<std::int64_t, std::int64_t> At(int y) {
-    if (!Covers(y)) return {0, 0};
-    const U q = w2_ * (h2_ - Square(2 * std::int64_t{y} + 1 - top_ - bottom_));
-    if (!started_) {
-      const std::optional<TSpan> span = EllipseRowSpan(box_, y);
-      right_ = span ? span->Right - 1 : static_cast<std::int64_t>(FloorDiv(c_, 2));
-      started_ = true;
-      q_ = q;
+  TNestedEllipses(int cx, const std::vector<TPoint>& radii) : c_(2 * std::int64_t{cx} - 1) {
+    for (TPoint r : radii) {
+      const U w = 2 * static_cast<U>(r.X), h = 2 * static_cast<U>(r.Y);
+      const double inverse = 1.0 / std::max(static_cast<double>(h * h), 1.0);
+      ellipses_.push_back({w * w, h * h, inverse, static_cast<std::int64_t>(h)});
     }
-    auto inside = [&](std::int64_t x) { return Square(2 * x - c_) * h2_ <= q; };
-    // A larger bound only takes pixels in, a smaller one only leaves them out.
-    if (q >= q_)
-      while (inside(right_ + 1)) ++right_;
-    else
-      while (2 * right_ - c_ > 0 && !inside(right_)) --right_;
-    q_ = q;
-    return {c_ - right_, right_ + 1};
   }
+
+  // The first ellipse that reaches a row v, or the count when none does; the larger ones
+  // all do. (A flat box reaches no row; its width then does not count.)
+  int FirstOnRow(std::int64_t v) const {
+    const std::int64_t a = v < 0 ? -v : v;
+    return static_cast<int>(std::partition_point(ellipses_.begin(), ellipses_.end(),
+                                                 [&](const TEllipse& e) { return e.H <= a; }) -
+                            ellipses_.begin());
+  }
+  // The rightmost pixel of ellipse i on a row v that it reaches; left of c / 2 when the row
+  // holds none of its pixels.
+  std::int64_t Right(int i, std::int64_t v) const {
+    const TEllipse& e = ellipses_[i];
+    const U bound = e.W2 * (e.H2 - static_cast<U>(v * v));
+    // A square root in floating point costs less than a search. Its error is far below
+    // kSure, so its floor is exact unless it lies that close to a whole number.
+    const double root = std::sqrt(static_cast<double>(bound) * e.InvH2);
+    auto s = static_cast<std::int64_t>(root);
+    const double fraction = root - static_cast<double>(s);
+    if (fraction <= kSure || fraction >= 1 - kSure) {
+      while (s > 0 && Square(s) * e.H2 > bound) --s;
+      while (Square(s + 1) * e.H2 <= bound) ++s;
+    }
+    return (c_ + s) >> 1;  // rounds down
+  }
+  // The pixel mirroring x about c / 2, the centre line of every ellipse.
+  std::int64_t Mirror(std::int64_t x) const { return c_ - x; }
 
  private:
-  static U Square(std::int64_t v) {
-    const auto a = static_cast<U>(v < 0 ? -v : v);
-    return a * a;
-  }
+  struct TEllipse {
+    U W2, H2;
+    double InvH2;
+    std::int64_t H;
+  };
+  static U Square(std::int64_t v) { return static_cast<U>(v) * static_cast<U>(v); }
+  // With 64-bit bounds (W < 2^15) the root is within 2^-36 of the true one, with wider
+  // ones within 2^-22.
+  static constexpr double kSure = sizeof(U) == 8 ? 1.0 / (1 << 30) : 1.0 / (1 << 16);
 
-  TRect box_;
-  std::int64_t top_, bottom_, c_;
-  U w2_, h2_;
-  bool started_ = false;
-  std::int64_t right_ = 0;  // 2 * right_ - c_ is -1 or 0 while the row is empty or one pixel wide
-  U q_ = 0;                 // the bound of the last row asked for
+  std::int64_t c_;
+  std::vector<TEllipse> ellipses_;
 };
 
 using TRowDone = std::function<void(int)>;  // called with a row once it is drawn
 
 // Ellipses of one centre are nested, so each pixel takes the colour of the smallest one
-// that covers it: per row, the inner span and then the rings outside it. Rows mirrored
-// about the centre line are equal.
+// that covers it: from the centre out, each ellipse's run ends where it ends, and the
+// next one's starts. Rows mirrored about the centre line are equal.
 template <class U>
 void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, TGradType type, int w, int h,
                        bool whiten, const TRowDone& finish) {
@@ -267,73 +330,54 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
   const int cx = w / 2;
   const int cy = h / 2;
   const TPoint r0 = OutermostEllipseRadii(type, w, h);
-  std::vector<TEllipseRows<U>> ellipses;
+  std::vector<TPoint> radii;
   std::array<TPixel, kMaxSteps> colors;
   for (int i = 0; i < n; ++i) {
-    const int rx = StepRadius(i, r0.X, n);
-    const int ry = StepRadius(i, r0.Y, n);
-    ellipses.emplace_back(Rect(cx - rx, cy - ry, cx + rx, cy + ry));
+    radii.push_back({StepRadius(i, r0.X, n), StepRadius(i, r0.Y, n)});
     colors[i] = PixelOf(StepColor(ramp, i, n));
   }
+  const TNestedEllipses<U> ellipses(cx, radii);
   const bool fit = type == TGradType::gtEllipticFit;
   const TPixel last = PixelOf(ramp.Last());
-  // Spans of the row above; above the centre each row's spans hold the row above's.
-  std::vector<std::pair<std::int64_t, std::int64_t>> above(static_cast<std::size_t>(n));
+  const std::int64_t left = c.Left, right = c.Right;
+  auto clamp = [&](std::int64_t x) { return std::clamp(x, left, right); };
+  std::array<std::int64_t, kMaxSteps> rights;  // of each ellipse on the row
   auto drawRow = [&](int y) {
     const int mirror = 2 * cy - 1 - y;
     if (mirror >= c.Top && mirror < y) {
       area.CopyRow(mirror, y);
       return;
     }
+    if (whiten) area.WhitenRow(y);  // the only rows not copied whole
     const TRowPainter row(area, y);
-    if (y > c.Top && y < cy) {
-      // The row above, with what each ellipse gained drawn largest first.
-      area.CopyRow(y - 1, y);
-      // Smaller ellipses end higher up: once one does not reach the row, none below it
-      // does, and none reached the row above.
-      for (int i = n - 1; i >= 0 && ellipses[i].Covers(y); --i) {
-        const auto [x1, x2] = ellipses[i].At(y);
-        const auto [o1, o2] = above[i];
-        if (o1 >= o2) {
-          row.Fill(x1, x2, colors[i]);
-        } else {
-          row.Fill(x1, o1, colors[i]);
-          row.Fill(o2, x2, colors[i]);
-        }
-        above[i] = {x1, x2};
-      }
+    const std::int64_t v = 2 * std::int64_t{y} + 1 - 2 * std::int64_t{cy};
+    const int first = ellipses.FirstOnRow(v);
+    if (first == n) {
+      if (fit) row.Fill(0, w, last);
       return;
     }
-    if (whiten) area.WhitenRow(y);  // the only rows not copied whole
-    bool covered = false;
-    std::int64_t left = 0, right = 0;
-    for (int i = 0; i < n; ++i) {
-      const auto [x1, x2] = ellipses[i].At(y);
-      above[i] = {x1, x2};
-      if (x1 >= x2) continue;
-      if (!covered) {
-        row.Fill(x1, x2, colors[i]);
-        left = x1;
-        right = x2;
-        covered = true;
-        continue;
-      }
-      if (x1 < left) {
-        row.Fill(x1, left, colors[i]);
-        left = x1;
-      }
-      if (x2 > right) {
-        row.Fill(right, x2, colors[i]);
-        right = x2;
-      }
+    for (int i = first; i < n; ++i) rights[i] = ellipses.Right(i, v);
+    // Right of the centre, then its mirror: copied where the clip holds both.
+    const std::int64_t end = clamp(rights[n - 1] + 1);
+    std::int64_t x = clamp(cx);
+    for (int i = first; i < n && x < right; ++i) {
+      const std::int64_t to = clamp(rights[i] + 1);
+      row.FillOnwards(x, to, end, colors[i]);
+      x = to;
     }
-    if (!fit) return;
-    if (!covered) {
-      row.Fill(0, w, last);
-    } else {
-      row.Fill(0, left, last);
-      row.Fill(right, w, last);
+    if (fit) row.Fill(end, w, last);
+    if (left < cx && ellipses.Mirror(left) < right) {
+      row.Mirror(left, std::min<std::int64_t>(cx, right), ellipses.Mirror(0));  // pixel x takes Mirror(x)
+      return;
     }
+    const std::int64_t mirrorEnd = clamp(ellipses.Mirror(rights[n - 1]));
+    std::int64_t mx = clamp(cx);
+    for (int i = first; i < n && mx > left; ++i) {
+      const std::int64_t to = clamp(ellipses.Mirror(rights[i]));
+      row.FillBackwards(to, mx, mirrorEnd, colors[i]);
+      mx = to;
+    }
+    if (fit) row.Fill(0, mirrorEnd, last);
   };
   for (int y = c.Top; y < c.Bottom; ++y) {
     drawRow(y);
@@ -524,84 +568,286 @@ class TLineRows {
 using TRun = std::pair<std::int64_t, std::int64_t>;  // pixels first <= x < second
 
 // A radial edge of the fan from the centre C to outer point P, and its mirror from C to
-// P' = (2 * C.X - P.X, P.Y), followed together from row to row. On row y both lie at
-// e = C.X +- dx * |y - C.Y| / D (dx = P.X - C.X, D = |P.Y - C.Y|): the fill crossings are
-// ceil(e) on either side, and when the edge is steep (D > |dx|) the line pixels are
-// C.X + floor(e' + (D - 1) / 2D) for e' = +-dx * |y - C.Y| / D, all from one stepper of
-// dx * |y - C.Y| / D in halves. Flatter edges follow their line with TLineRows, whose
-// steps mirror exactly.
+// P' = (2 * C.X - P.X, P.Y), on any row of their line, d = |y - C.Y| rows from the centre,
+// with dx = P.X - C.X >= 0 and D = |P.Y - C.Y|. The fill crosses the rows between C and P
+// at C.X + ceil(dx * d / D) on the right and C.X - floor(dx * d / D) on the left. A steep
+// edge (D > dx) has one line pixel a row: C.X + floor((2dx * d + D - 1) / 2D) on the
+// right and C.X - floor((2dx * d + D) / 2D) on the left. A flat one has a run, steps k of
+// (2dx * d - dx) / 2D < k <= (2dx * d + dx) / 2D going down and
+// (2dx * d - dx) / 2D <= k < (2dx * d + dx) / 2D going up, mirrored on the left.
 class TFanSpoke {
  public:
-  TFanSpoke(TPoint centre, TPoint outer, int firstRow)
-      : cx_(centre.X), dx_(std::int64_t{outer.X} - centre.X), d_(std::abs(std::int64_t{outer.Y} - centre.Y)),
-        down_(outer.Y > centre.Y), steep_(d_ > std::abs(dx_)), line_(centre, outer, true, firstRow) {
-    crossTop_ = std::min(centre.Y, outer.Y), crossBottom_ = std::max(centre.Y, outer.Y);
-    lineTop_ = crossTop_, lineBottom_ = crossBottom_ + 1;
-    const std::int64_t first = std::max<std::int64_t>(crossTop_, firstRow);
-    if (d_ > 0 && first < lineBottom_) {
-      const std::int64_t k = down_ ? first - centre.Y : centre.Y - first;
-      e_.Start(2 * Int128{dx_} * k, down_ ? 2 * dx_ : -2 * dx_, 2 * d_);
-    }
-  }
+  TFanSpoke(TPoint centre, TPoint outer)
+      : centre_(centre), outer_(outer), cx_(centre.X), dx_(std::int64_t{outer.X} - centre.X),
+        d_(std::abs(std::int64_t{outer.Y} - centre.Y)), steep_(d_ > dx_), down_(outer.Y > centre.Y),
+        crossBottom_(std::max(centre.Y, outer.Y)) {}
 
-  // Follows the spoke to row y, the next row it touches from the first row on.
-  void Next(int y, std::int64_t& rightX, std::int64_t& leftX, TRun& rightRun, TRun& leftRun) {
+  // Whether the fill crosses row y, a row of the spoke's line.
+  bool Crosses(int y) const { return y < crossBottom_; }
+
+  // The crossings (kNoCrossing for none) and the line's pixels on row y, a row of its line.
+  void At(int y, std::int64_t& rightX, std::int64_t& leftX, TRun& rightRun, TRun& leftRun) const {
+    const std::int64_t d = std::abs(std::int64_t{y} - centre_.Y);
     rightX = leftX = kNoCrossing;
-    rightRun = leftRun = {0, 0};
-    if (y < lineTop_ || y >= lineBottom_) return;
+    if (y < crossBottom_ && d_ > 0) {
+      const std::int64_t q = FloorDivOf(dx_ * d, d_);
+      rightX = cx_ + q + (q * d_ != dx_ * d);
+      leftX = cx_ - q;
+    }
     if (steep_) {
-      const std::int64_t q = e_.Floor(), r = e_.Remainder();
-      if (y < crossBottom_) {
-        rightX = cx_ + q + (r != 0);
-        leftX = cx_ - q;
-      }
-      const std::int64_t right = cx_ + q + (r > d_), left = cx_ - q - (r >= d_);
+      const std::int64_t right = cx_ + FloorDivOf(2 * dx_ * d + d_ - 1, 2 * d_);
+      const std::int64_t left = cx_ - FloorDivOf(2 * dx_ * d + d_, 2 * d_);
       rightRun = {right, right + 1};
       leftRun = {left, left + 1};
-      e_.Next();
       return;
     }
-    if (y < crossBottom_ && d_ > 0) {
-      rightX = cx_ + e_.Floor() + (e_.Remainder() != 0);
-      leftX = cx_ - e_.Floor();
-      e_.Next();
-    }
-    rightRun = line_.Next();
+    rightRun = d_ == 0 ? TLineRows(centre_, outer_, true, y).Next() : FlatRun(d);
+    leftRun = {0, 0};
     if (rightRun.first < rightRun.second) leftRun = {2 * cx_ - rightRun.second + 1, 2 * cx_ - rightRun.first + 1};
   }
 
+  // The right line's pixels of a flat spoke (D > 0) d rows from the centre: its steps
+  // 0..dx whose rows round to d, half rows towards the centre going down and away from
+  // it going up.
+  TRun FlatRun(std::int64_t d) const {
+    const std::int64_t lo = 2 * dx_ * d - dx_, hi = 2 * dx_ * d + dx_, m = 2 * d_;
+    const std::int64_t first = down_ ? FloorDivOf(lo, m) + 1 : FloorDivOf(lo - 1, m) + 1;
+    const std::int64_t end = down_ ? FloorDivOf(hi, m) + 1 : FloorDivOf(hi - 1, m) + 1;
+    return {cx_ + std::max<std::int64_t>(first, 0), cx_ + std::min(end, dx_ + 1)};
+  }
+  // Where a sweep's run starts at this spoke, on a row the fill crosses d rows from the
+  // centre, is found from floor((2dx * d + Offset()) / 2D): for a steep spoke that is its
+  // right line pixel, for a flat one the last step before its run going down, or its last
+  // step going up (TSpokeBounds).
+  std::int64_t Offset() const { return steep_ ? d_ - 1 : down_ ? -dx_ : dx_ - 1; }
+  std::int64_t Dx() const { return dx_; }
+  std::int64_t D() const { return d_; }
+  bool Steep() const { return steep_; }
+  bool Down() const { return down_; }
+
  private:
+  TPoint centre_, outer_;
   std::int64_t cx_, dx_, d_;
-  bool down_, steep_;
-  TLineRows line_;
-  std::int64_t crossTop_, crossBottom_, lineTop_, lineBottom_;
-  TDivStepper e_;  // dx * |y - C.Y| / D
+  bool steep_, down_;
+  std::int64_t crossBottom_;
 };
 
-// The edges and lines of the fan on the current row: radial edges k to outer points k
-// and chords i from outer point i to i + 1, on the right and the mirrored left.
+// Where the sweeps' runs start at each spoke, row after row: the first line pixel on the
+// right below the centre and on the left above it, else one past the last. (A run then
+// reaches the next spoke's.) For spoke k with N(d) = 2dx * d + offset and m = 2D, q =
+// floor(N / m) and r = N - q * m follow d as it moves by one from row to row, four spokes
+// at a time; a division per spoke only where a half of the fan starts. A steep spoke's
+// line pixels are C.X + q on the right and C.X - q, or one less where r = m - 1, on the
+// left; a flat spoke's run starts or ends at C.X + q + 1 within its steps 0..dx on the
+// right, mirrored on the left. Lanes of spokes that do not cross the row hold anything.
+class TSpokeBounds {
+ public:
+  void Reset(const std::vector<TFanSpoke>& spokes, int cx, int centreY) {
+    cx_ = cx, centreY_ = centreY;
+    spokes_ = &spokes;
+    const std::size_t lanes = (spokes.size() + 3) / 4 * 4;
+    for (std::vector<std::int32_t>* v : {&q_, &r_, &stepQ_, &stepR_, &m_, &steep_, &shiftRight_, &shiftLeft_, &last_,
+                                         &right_, &left_})
+      v->assign(lanes, 0);
+    std::fill(m_.begin(), m_.end(), 1);  // inert lanes
+    for (std::size_t k = 0; k < spokes.size(); ++k) {
+      const TFanSpoke& spoke = spokes[k];
+      if (spoke.D() == 0) continue;  // flat along the centre row: crosses none
+      const std::int64_t m = 2 * spoke.D(), step = 2 * spoke.Dx();
+      m_[k] = static_cast<std::int32_t>(m);
+      stepQ_[k] = static_cast<std::int32_t>(step / m), stepR_[k] = static_cast<std::int32_t>(step % m);
+      steep_[k] = spoke.Steep() ? -1 : 0;
+      shiftRight_[k] = spoke.Steep() && !spoke.Down() ? 1 : 0;
+      shiftLeft_[k] = spoke.Steep() && spoke.Down() ? 1 : 0;
+      last_[k] = static_cast<std::int32_t>(cx + spoke.Dx() + 1);
+    }
+    // Spokes below the centre come first.
+    auto down = [](const TFanSpoke& s) { return s.Down(); };
+    down_ = static_cast<int>(std::partition_point(spokes.begin(), spokes.end(), down) - spokes.begin());
+  }
+
+  // Forgets the last row: the next is one to start with.
+  void Restart() { row_ = std::numeric_limits<int>::min(); }
+  // Moves on to row y, the row after the last one or any row to start with.
+  // Only spokes whose fills cross the row are followed: `outerBelow` outer points lie
+  // below it, and their spokes cross it from the centre on, the others above it.
+  void To(int y, int outerBelow) {
+    const bool below = y >= centreY_;
+    const int first = below ? 0 : outerBelow;
+    const int end = below ? std::min(outerBelow, down_) : static_cast<int>(spokes_->size());
+    const std::int64_t d = std::abs(std::int64_t{y} - centreY_);
+    const bool afresh = y != row_ + 1 || (below && y == centreY_);
+    if (afresh) {
+      Start(first, end, d);
+    } else if (!below && first < first_) {
+      Start(first, first_, d + 1);  // spokes that start crossing, as on the row before
+    }
+    Advance(first / 4 * 4, end, afresh ? 0 : below ? 1 : -1);
+    row_ = y, first_ = first;
+  }
+
+  // Spoke k's bound on the right (side 0) or on the left (side 1) at [k].
+  const std::int32_t* Side(int side) const { return side == 0 ? right_.data() : left_.data(); }
+
+ private:
+  typedef std::int32_t TInt4 __attribute__((vector_size(16)));
+  typedef std::uint32_t TUInt4 __attribute__((vector_size(16)));
+
+  static TInt4 Load(const std::int32_t* v, int i) {
+    TInt4 four;
+    std::memcpy(&four, v + i, sizeof four);
+    return four;
+  }
+  static void Store(std::int32_t* v, int i, TInt4 four) { std::memcpy(v + i, &four, sizeof four); }
+
+  // q and r of spokes first..end - 1 at d, by division.
+  void Start(int first, int end, std::int64_t d) {
+    for (int k = first; k < end; ++k) {
+      const TFanSpoke& spoke = (*spokes_)[k];
+      if (spoke.D() == 0) continue;
+      const std::int64_t n = 2 * spoke.Dx() * d + spoke.Offset(), m = 2 * spoke.D();
+      const std::int64_t q = FloorDivOf(n, m);
+      q_[k] = static_cast<std::int32_t>(q);  // beyond 32 bits only where the spoke crosses no row
+      r_[k] = static_cast<std::int32_t>(n - q * m);
+    }
+  }
+  // Spokes first..end - 1 (and the rest of their lanes) taken one row further out
+  // (`move` 1), one row nearer the centre (-1) or left (0), and their bounds from q and r.
+  // Quotients run in unsigned lanes, which may wrap where unused. Locals throughout, since
+  // the stores could alias the members.
+  void Advance(int first, int end, int move) {
+    std::int32_t *qs = q_.data(), *rs = r_.data(), *rights = right_.data(), *lefts = left_.data();
+    const std::int32_t *ms = m_.data(), *stepQs = stepQ_.data(), *stepRs = stepR_.data(), *steeps = steep_.data();
+    const std::int32_t *shiftRights = shiftRight_.data(), *shiftLefts = shiftLeft_.data(), *lasts = last_.data();
+    const TUInt4 cx = (TUInt4)(TInt4{} + cx_);
+    for (int i = first; i < end; i += 4) {
+      TUInt4 q = (TUInt4)Load(qs, i);
+      TInt4 r = Load(rs, i);
+      const TInt4 m = Load(ms, i);
+      if (move > 0) {
+        r += Load(stepRs, i);
+        const TInt4 carry = r >= m;  // -1 or 0
+        q += (TUInt4)Load(stepQs, i) - (TUInt4)carry;
+        r -= m & carry;
+      } else if (move < 0) {
+        r -= Load(stepRs, i);
+        const TInt4 borrow = r < 0;
+        q -= (TUInt4)Load(stepQs, i) - (TUInt4)borrow;
+        r += m & borrow;
+      }
+      Store(qs, i, (TInt4)q);
+      Store(rs, i, r);
+      // Steep: the line pixels.
+      const TUInt4 edge = (TUInt4)(r == m - 1);
+      const TInt4 steepRight = (TInt4)(cx + q + (TUInt4)Load(shiftRights, i));
+      const TInt4 steepLeft = (TInt4)(cx - q + edge + (TUInt4)Load(shiftLefts, i));
+      // Flat: the run's end within the line's steps.
+      TInt4 flatRight = (TInt4)(cx + q + 1u);
+      const TInt4 last = Load(lasts, i), centre = (TInt4)cx;
+      flatRight = flatRight > last ? last : flatRight;
+      flatRight = flatRight < centre ? centre : flatRight;
+      const TInt4 flatLeft = (TInt4)(cx + cx + 1u - (TUInt4)flatRight);
+      const TInt4 steep = Load(steeps, i);
+      Store(rights, i, steep ? steepRight : flatRight);
+      Store(lefts, i, steep ? steepLeft : flatLeft);
+    }
+  }
+
+  int cx_ = 0, centreY_ = 0, row_ = 0, down_ = 0;
+  int first_ = 0;  // the first spoke followed on the last row
+  const std::vector<TFanSpoke>* spokes_ = nullptr;
+  // Per spoke, in lanes of four: the followed quotient and remainder, their steps a row,
+  // m, whether the spoke is steep (-1), the shifts of its line pixels, and C.X + dx + 1.
+  std::vector<std::int32_t> q_, r_, stepQ_, stepR_, m_, steep_, shiftRight_, shiftLeft_, last_;
+  std::vector<std::int32_t> right_, left_;  // the bounds on the current row
+};
+
+// The spokes, chords and steps of the fan that touch one row.
+struct TFanSteps {
+  int K0, K1;          // spokes
+  int C0, C1;          // chords
+  int First, Last;     // steps drawn, then the last spoke
+  int SweptA, SweptB;  // steps between two spokes that cross the row, away from the chords
+  int Below;           // outer points below the row
+};
+
+// The outer points' rows fall from step to step, so the spokes, chords and steps that
+// touch a row are runs of steps.
+class TFanStepsByRow {
+ public:
+  explicit TFanStepsByRow(const std::vector<int>& rows)
+      : rows_(rows), atOrBelow_(static_cast<int>(rows.size())), below_(atOrBelow_) {}
+
+  // The steps of row y, for rows taken from top to bottom.
+  TFanSteps At(int y, int centreY) {
+    // Outer points at or below the row come first, those above it last.
+    while (atOrBelow_ > 0 && rows_[atOrBelow_ - 1] < y) --atOrBelow_;
+    while (below_ > 0 && rows_[below_ - 1] <= y) --below_;
+    return Of(static_cast<int>(rows_.size()) - 1, y, centreY, atOrBelow_, below_);
+  }
+
+ private:
+  static TFanSteps Of(int n, int y, int centreY, int atOrBelow, int below);
+
+  const std::vector<int>& rows_;
+  int atOrBelow_, below_;
+};
+
+TFanSteps TFanStepsByRow::Of(int n, int y, int centreY, int atOrBelow, int below) {
+  TFanSteps s;
+  s.Below = below;
+  // Spokes span the rows between the centre and their outer point; chord i those
+  // between outer points i and i + 1.
+  s.K0 = y < centreY ? below : 0;
+  s.K1 = y > centreY ? atOrBelow - 1 : n;
+  s.C0 = std::max(below - 1, 0), s.C1 = std::min(atOrBelow - 1, n - 1);
+  s.First = std::max(std::min(s.K0 - 1, s.C0), 0), s.Last = std::min(std::max(s.K1, s.C1), n - 1);
+  // The fills of spokes below the centre cross the rows above their outer point, those
+  // of spokes above it the rows from their outer point on.
+  if (y >= centreY)
+    s.SweptA = s.First, s.SweptB = std::min(s.Last, below - 2);
+  else
+    s.SweptA = std::max({s.First, s.C1 + 1, below}), s.SweptB = s.Last;
+  return s;
+}
+
+// The fan on the current row: radial edges k to outer points k and chords i from outer
+// point i to i + 1, on the right and the mirrored left. Most steps of a row lie between
+// two spokes and are swept; the others, near the chords, are drawn one by one from the
+// exact crossings and lines of their spokes and chords.
 class TFanRow {
  public:
   // Sets the fan up for rows from clip.Top on. The lists keep their memory from the last
   // fan, since freeing them each paint makes the heap shrink and grow again.
   void Reset(TPoint centre, const std::vector<TPoint>& right, const std::vector<TPoint>& left, const TRect& clip) {
     n_ = static_cast<int>(right.size()) - 1;
-    spokes_.clear();
+    centreY_ = centre.Y;
+    left_ = clip.Left, right_ = clip.Right;
     chords_.clear();
-    for (int k = 0; k <= n_; ++k) spokes_.emplace_back(centre, right[k], clip.Top);
+    walkers_.clear();
+    // The spokes stay while the fan does, as repeated paints of one size have it.
+    if (centre != centre_ || right != outer_) {
+      centre_ = centre, outer_ = right;
+      spokes_.clear();
+      for (int k = 0; k <= n_; ++k) spokes_.emplace_back(centre, right[k]);
+      bounds_.Reset(spokes_, centre.X, centre.Y);
+    }
+    bounds_.Restart();
     // The fan's outer points mostly lie beyond the picture: chords wholly left or right of
     // the clip only bound fills that the clip cuts anyway, so they are not followed.
     for (int i = 0; i < n_; ++i)
       for (int side : {0, 1}) {
         const TPoint p = (side == 0 ? right : left)[i], q = (side == 0 ? right : left)[i + 1];
-        TChord chord{std::min(p.Y, q.Y), std::max(p.Y, q.Y), std::nullopt, std::nullopt, kNoCrossing};
-        if (std::min(p.X, q.X) >= clip.Right)
+        TChord chord{std::min(p.Y, q.Y), std::max(p.Y, q.Y), -1, kNoCrossing};
+        if (std::min(p.X, q.X) >= clip.Right) {
           chord.Beyond = clip.Right;
-        else if (std::max(p.X, q.X) < clip.Left)
+        } else if (std::max(p.X, q.X) < clip.Left) {
           chord.Beyond = clip.Left;
-        else
-          chord.Cross.emplace(p, q, clip.Top), chord.Line.emplace(p, q, false, clip.Top);
-        chords_.push_back(std::move(chord));
+        } else {
+          chord.Walker = static_cast<int>(walkers_.size());
+          walkers_.push_back({TEdgeCrossings(p, q, clip.Top), TLineRows(p, q, false, clip.Top)});
+        }
+        chords_.push_back(chord);
       }
     x_.assign(2 * static_cast<std::size_t>(n_ + 1), kNoCrossing);
     runs_.assign(x_.size(), {0, 0});
@@ -609,129 +855,199 @@ class TFanRow {
     chordRuns_.assign(chords_.size(), {0, 0});
   }
 
-  // Follows spokes k0..k1 and chords c0..c1 (the others do not touch row y); steps
-  // first..last are then drawn, and the last spoke.
-  void Start(int y, int k0, int k1, int c0, int c1, int first, int last) {
-    for (int k = k0; k <= k1; ++k) spokes_[k].Next(y, x_[2 * k], x_[2 * k + 1], runs_[2 * k], runs_[2 * k + 1]);
-    auto clearSpoke = [&](int k) {
-      if (k >= k0 && k <= k1) return;
+  // Finds the crossings and lines of the spokes and chords that the steps drawn one by
+  // one on row y need, and those that bound the sweep.
+  void Start(int y, const TFanSteps& steps) {
+    y_ = y, steps_ = steps;
+    bounds_.To(y, steps.Below);
+    auto place = [&](int k) {
+      if (k >= steps.K0 && k <= steps.K1) {
+        spokes_[k].At(y, x_[2 * k], x_[2 * k + 1], runs_[2 * k], runs_[2 * k + 1]);
+        return;
+      }
       x_[2 * k] = x_[2 * k + 1] = kNoCrossing;
       runs_[2 * k] = runs_[2 * k + 1] = {0, 0};
     };
-    for (int k = first; k < std::min(k0, last + 2); ++k) clearSpoke(k);
-    for (int k = std::max(k1 + 1, first); k <= last + 1; ++k) clearSpoke(k);
-    clearSpoke(n_);
-    c0_ = c0, c1_ = c1;
+    if (steps.SweptA > steps.SweptB) {
+      for (int k = steps.First; k <= steps.Last + 1; ++k) place(k);
+    } else {
+      for (int k = steps.First; k <= steps.SweptA; ++k) place(k);
+      for (int k = steps.SweptB; k <= steps.Last + 1; ++k) place(k);
+    }
+    place(n_);
     anyChord_ = false;
-    for (int j = 2 * c0; j <= 2 * c1 + 1; ++j) {
-      TChord& chord = chords_[j];
+    for (int j = 2 * steps.C0; j <= 2 * steps.C1 + 1; ++j) {
+      const TChord& chord = chords_[j];
       chordX_[j] = kNoCrossing;
       chordRuns_[j] = {0, 0};
-      if (!chord.Cross) {
+      if (chord.Walker < 0) {
         if (y >= chord.Top && y < chord.Bottom) chordX_[j] = chord.Beyond, anyChord_ = true;
         continue;
       }
-      if (y >= chord.Cross->Top() && y < chord.Cross->Bottom()) chordX_[j] = chord.Cross->Next(), anyChord_ = true;
-      if (y >= chord.Line->Top() && y < chord.Line->Bottom()) chordRuns_[j] = chord.Line->Next(), anyChord_ = true;
+      TChordWalker& walker = walkers_[chord.Walker];
+      if (y >= walker.Cross.Top() && y < walker.Cross.Bottom()) chordX_[j] = walker.Cross.Next(), anyChord_ = true;
+      if (y >= walker.Line.Top() && y < walker.Line.Bottom()) chordRuns_[j] = walker.Line.Next(), anyChord_ = true;
     }
   }
 
-  // Steps first..last on the row in their order, each with its fills, radial lines and
-  // chords, then the last radial line in the last step's colour.
-  void Draw(const TRowPainter& row, int first, int last, const TPixel* colors) const {
-    const std::int64_t* x = x_.data();
-    const TRun* runs = runs_.data();
-    for (int i = first; i <= last; ++i) {
-      if (anyChord_ && i >= c0_ && i <= c1_) {
-        for (int side : {0, 1}) Fill(row, i, side, colors[i]);
-        for (int side : {0, 1}) Lines(row, i, side, colors[i]);
-        continue;
+  // The row's steps in their order, each with its fills, radial lines and chords, then
+  // the last radial line in the last step's colour. The halves touch only on the centre
+  // column, where the right half's pixels take the larger step (its fills start there,
+  // its lines reach it wherever the left's do): so the left half is drawn first, then the
+  // right half over it.
+  void Draw(const TRowPainter& row, const TPixel* colors) {
+    const int a = steps_.SweptA, b = steps_.SweptB;
+    for (int side : {1, 0}) {
+      if (a > b) {
+        for (int i = steps_.First; i <= steps_.Last; ++i) Step(row, i, side, colors[i]);
+      } else {
+        for (int i = steps_.First; i < a; ++i) Step(row, i, side, colors[i]);
+        Sweep(row, side, a, b, colors);
+        for (int i = b + 1; i <= steps_.Last; ++i) Step(row, i, side, colors[i]);
       }
-      // Away from the chords a fill lies between two spokes; the spoke's line, in the same
-      // colour, mostly touches it and joins it in one run.
-      const TPixel color = colors[i];
-      for (int side = 0; side < 2; ++side) {
-        const std::int64_t a = x[2 * i + side], b = x[2 * i + 2 + side];
-        const TRun& line = runs[2 * i + side];
-        if (a == kNoCrossing || b == kNoCrossing || a == b) {
-          row.Fill(line.first, line.second, color);
-          continue;
-        }
-        const std::int64_t lo = std::min(a, b), hi = std::max(a, b);
-        if (line.first < line.second && line.first <= hi && line.second >= lo) {
-          row.Fill(std::min(lo, line.first), std::max(hi, line.second), color);
-        } else {
-          row.Fill(lo, hi, color);
-          row.Fill(line.first, line.second, color);
-        }
-      }
+      Lines(row, n_, side, colors[n_ - 1]);
     }
-    for (int side : {0, 1}) Lines(row, n_, side, colors[n_ - 1]);
   }
 
  private:
-  // Triangle i of a side (0 right, 1 left) on the row, as the alternate rule fills it.
+  // Triangle i of a side (0 right, 1 left): its fill, its radial line and its chord.
+  void Step(const TRowPainter& row, int i, int side, TPixel color) const {
+    Fill(row, i, side, color);
+    Lines(row, i, side, color);
+  }
+  // Triangles a..b of a side, each between its two spokes. On a row the spokes' crossings
+  // lie on one side of the centre line and move one way from spoke to spoke, and each
+  // spoke's line pixels reach its crossing from both sides: so a pixel takes the last
+  // spoke whose line starts at or before it, seen along that way, and each step is one
+  // run from its spoke's line to the next spoke's (`bound`). The last step ends where its
+  // fill or line ends, whichever is further. Searches skip the steps whose runs end
+  // before the clip or start beyond the sweep's end.
+  void Sweep(const TRowPainter& row, int side, int a, int b, const TPixel* colors) {
+    const std::int64_t left = left_, right = right_;
+    const std::int32_t* bounds = bounds_.Side(side);
+    auto bound = [&](int k) { return std::int64_t{bounds[k]}; };
+    const std::int64_t next = x_[2 * (b + 1) + side];
+    const TRun& last = runs_[2 * b + side];
+    // Crossings move right from spoke to spoke on the right half below the centre and on
+    // the left half above it.
+    if ((side == 0) == (y_ >= centreY_)) {
+      const std::int64_t end = std::clamp(std::max(next, last.second), left, right);
+      const int from = LastStepNear(a, b, hints_[side][0], [&](int k) { return bound(k) <= left; });
+      // Runs after `until` start at or beyond the end, and are empty.
+      const int until = LastStepNear(from, b, hints_[side][1], [&](int k) { return bound(k) < end; });
+      std::int64_t x = std::max(bound(from), left);
+      for (int i = from; i < until; ++i) {
+        const std::int64_t to = bound(i + 1);
+        row.FillOnwards(x, to, end, colors[i]);
+        x = to;
+      }
+      row.Fill(x, end, colors[until]);
+    } else {
+      const std::int64_t end = std::clamp(std::min(next, last.first), left, right);
+      const int from = LastStepNear(a, b, hints_[side][0], [&](int k) { return bound(k) >= right; });
+      const int until = LastStepNear(from, b, hints_[side][1], [&](int k) { return bound(k) > end; });
+      std::int64_t x = std::min(bound(from), right);
+      for (int i = from; i < until; ++i) {
+        const std::int64_t to = bound(i + 1);
+        row.FillBackwards(to, x, end, colors[i]);
+        x = to;
+      }
+      row.Fill(end, x, colors[until]);
+    }
+  }
+  // LastStep, walking from the answer on the row before (`hint`, then updated), which is
+  // mostly the answer or next to it.
+  template <class Pred>
+  static int LastStepNear(int a, int b, int& hint, const Pred& before) {
+    int k = std::clamp(hint, a, b);
+    constexpr int kWalk = 4;
+    for (int walked = 0; walked < kWalk; ++walked) {
+      if (!before(k)) {
+        if (k == a) return hint = a;
+        --k;
+      } else if (k < b && before(k + 1)) {
+        ++k;
+      } else {
+        return hint = k;
+      }
+    }
+    return hint = LastStep(a, b, before);
+  }
+  // The last step of a..b that `before` holds for, which holds for a run of first steps;
+  // a when it holds for none.
+  template <class Pred>
+  static int LastStep(int a, int b, const Pred& before) {
+    if (!before(a)) return a;
+    int lo = a;  // before(lo); the answer lies in lo .. lo + length - 1
+    // Halving by a length rather than by a test, so that only the data varies.
+    for (int length = b + 1 - a; length > 1; length -= length / 2) {
+      const int mid = lo + length / 2;
+      lo = before(mid) ? mid : lo;
+    }
+    return lo;
+  }
+  // Triangle i of a side on the row, as the alternate rule fills it.
   void Fill(const TRowPainter& row, int i, int side, TPixel color) const {
     const std::int64_t a = x_[2 * i + side], b = x_[2 * i + 2 + side];
-    if (anyChord_ && i >= c0_ && i <= c1_ && chordX_[2 * i + side] != kNoCrossing)
+    if (anyChord_ && i >= steps_.C0 && i <= steps_.C1 && chordX_[2 * i + side] != kNoCrossing)
       FillWithChord(row, a, chordX_[2 * i + side], b, color);
     else if (a != kNoCrossing && b != kNoCrossing)
       row.Fill(std::min(a, b), std::max(a, b), color);
   }
   // The radial line to outer point k (both ends included) and the chord from it.
   void Lines(const TRowPainter& row, int k, int side, TPixel color) const {
-    row.Fill(runs_[2 * k + side].first, runs_[2 * k + side].second, color);
-    if (anyChord_ && k >= c0_ && k <= c1_) row.Fill(chordRuns_[2 * k + side].first, chordRuns_[2 * k + side].second, color);
+    row.Line(runs_[2 * k + side].first, runs_[2 * k + side].second, color);
+    if (anyChord_ && k >= steps_.C0 && k <= steps_.C1)
+      row.Fill(chordRuns_[2 * k + side].first, chordRuns_[2 * k + side].second, color);
   }
 
   struct TChord {
-    int Top, Bottom;  // rows the fill crosses
-    std::optional<TEdgeCrossings> Cross;
-    std::optional<TLineRows> Line;
+    int Top, Bottom;      // rows the fill crosses
+    int Walker;           // the walker following it, or -1
     std::int64_t Beyond;  // without a walker: a crossing on the chord's side of the clip
+  };
+  struct TChordWalker {
+    TEdgeCrossings Cross;
+    TLineRows Line;
   };
 
   static void FillWithChord(const TRowPainter& row, std::int64_t a, std::int64_t chord, std::int64_t b,
                             TPixel color) {
-    std::array<std::int64_t, 3> xs;
-    int count = 0;
-    for (std::int64_t x : {a, chord, b})
-      if (x != kNoCrossing) xs[count++] = x;
-    for (int p = 1; p < count; ++p)
-      for (int q = p; q > 0 && xs[q] < xs[q - 1]; --q) std::swap(xs[q], xs[q - 1]);
-    if (count >= 2) row.Fill(xs[0], xs[1], color);
+    // The run between the two smallest crossings; missing ones sort last.
+    constexpr std::int64_t kMissing = std::numeric_limits<std::int64_t>::max();
+    auto value = [](std::int64_t x) { return x == kNoCrossing ? kMissing : x; };
+    a = value(a), chord = value(chord), b = value(b);
+    const std::int64_t first = std::min({a, chord, b});
+    const std::int64_t second = std::max(std::min(a, chord), std::min(std::max(a, chord), b));
+    if (second != kMissing) row.Fill(first, second, color);
   }
 
-  int n_ = 0;
+  int n_ = 0, centreY_ = 0;
+  TPoint centre_{};
+  std::vector<TPoint> outer_;          // of the spokes, on the right
+  std::int64_t left_ = 0, right_ = 0;  // the clip's columns
+  int y_ = 0;                          // the current row
   std::vector<TFanSpoke> spokes_;
   std::vector<TChord> chords_;             // chord i of side s at 2i + s
+  std::vector<TChordWalker> walkers_;      // of the chords that reach the clip's columns
   std::vector<std::int64_t> x_, chordX_;  // on the current row; spoke k of side s at 2k + s
   std::vector<TRun> runs_, chordRuns_;
-  int c0_ = 0, c1_ = -1;
+  TSpokeBounds bounds_;  // where the sweeps' runs start
+  TFanSteps steps_{};
   bool anyChord_ = false;
+  int hints_[2][2] = {};  // the first and last step of each side's sweep on the row before
 };
 
 bool GridHasColumns(TGridMode mode) { return mode == TGridMode::gmVert || mode == TGridMode::gmBoth; }
 bool GridHasRows(TGridMode mode) { return mode == TGridMode::gmHoriz || mode == TGridMode::gmBoth; }
 
-// The grid's even columns on row y: four pixels at a time, the even ones become the grid
-// colour and the odd ones stay.
+// The grid's even columns on row y: one store a column, four columns a turn.
 void GridColumns(const TPictureArea& area, int y, TPixel color) {
   const TRect& c = area.Clip();
-  const bool oddStart = c.Left % 2 != 0;
-  const TPixel4 keep = oddStart ? TPixel4{~0u, 0, ~0u, 0} : TPixel4{0, ~0u, 0, ~0u};
-  const TPixel4 grid = oddStart ? TPixel4{0, color, 0, color} : TPixel4{color, 0, color, 0};
-  const int width = static_cast<int>(c.Width());
-  TPixel* row = area.Row(y);
-  int x = 0;
-  for (; x + 4 <= width; x += 4) {
-    TPixel4 four;
-    std::memcpy(&four, row + x, sizeof four);
-    four = (four & keep) | grid;
-    std::memcpy(row + x, &four, sizeof four);
-  }
-  for (; x < width; ++x)
-    if ((c.Left + x) % 2 == 0) row[x] = color;
+  TPixel* p = area.Row(y) + (c.Left % 2 != 0 ? 1 : 0);  // the first even column
+  TPixel* const end = area.Row(y) + c.Width();
+  for (; end - p > 6; p += 8) p[0] = p[2] = p[4] = p[6] = color;
+  for (; p < end; p += 2) *p = color;
 }
 
 // The grid's even rows are wholly the grid colour.
@@ -761,6 +1077,13 @@ const TFanPoints& FanPointsOf(int n, int r, TPoint centre) {
   return points;
 }
 
+// Kept per thread for its memory; reached once per paint, since every use of a
+// thread_local in a shared library's loop costs a call.
+[[gnu::noinline]] TFanRow& FanRowOfThisThread() {
+  thread_local TFanRow fan;
+  return fan;
+}
+
 // The fan drawn row by row. Step i's triangles draw their fill and then their outline:
 // the radial line to outer point i, the chord, and the radial line to outer point i + 1,
 // which step i + 1 draws again over it. So drawing per row, in step order, each step's
@@ -776,27 +1099,16 @@ void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, i
   const TPoint centre{w / 2, h / 2};
   const int r = FanRadius(w, h);
   const TFanPoints& points = FanPointsOf(n, r, centre);
-  const std::vector<int>& rows = points.Rows;
   std::array<TPixel, kMaxSteps> colors;
   for (int i = 0; i < n; ++i) colors[i] = PixelOf(StepColor(ramp, i, n));
-  thread_local TFanRow fan;
+  TFanRow& fan = FanRowOfThisThread();
   fan.Reset(centre, points.Right, points.Left, c);
+  TFanStepsByRow steps(points.Rows);
   for (int y = c.Top; y < c.Bottom; ++y) {
-    // Outer points at or below the row come first, those above it last.
-    const int atOrBelow =
-        static_cast<int>(std::partition_point(rows.begin(), rows.end(), [&](int v) { return v >= y; }) - rows.begin());
-    const int below =
-        static_cast<int>(std::partition_point(rows.begin(), rows.end(), [&](int v) { return v > y; }) - rows.begin());
-    // Spokes span the rows between the centre and their outer point; chord i those
-    // between outer points i and i + 1.
-    const int k0 = y < centre.Y ? below : 0;
-    const int k1 = y > centre.Y ? atOrBelow - 1 : n;
-    const int c0 = std::max(below - 1, 0), c1 = std::min(atOrBelow - 1, n - 1);
-    const int first = std::max(std::min(k0 - 1, c0), 0), last = std::min(std::max(k1, c1), n - 1);
-    fan.Start(y, k0, k1, c0, c1, first, last);
+    fan.Start(y, steps.At(y, centre.Y));
     if (!IsGridRow(grid, y)) {
       if (whiten) area.WhitenRow(y);
-      fan.Draw(TRowPainter(area, y), first, last, colors.data());
+      fan.Draw(TRowPainter(area, y), colors.data());
     }
     finish(y);
   }

@@ -183,6 +183,24 @@ TEST(GradientOracleParts, HugePicturesDrawTheirPartsExactly) {
   }
 }
 
+// Parts that hold one side of the centre column only, or a narrow strip across it, above,
+// below and across the centre row: the halves of the fan and of the ellipses are drawn
+// apart, and one may be copied from the other.
+TEST(GradientOracleParts, PartsBesideTheCentreColumnMatchTheWholePicture) {
+  for (TPictureSize size : {TPictureSize{60, 40}, TPictureSize{61, 41}, TPictureSize{429, 291}})
+    for (TGradType type : {TGradType::gtRadial, TGradType::gtEllipticFull, TGradType::gtEllipticFit})
+      for (int n : {7, 255}) {
+        const int w = size.W, h = size.H, cx = w / 2, cy = h / 2;
+        TGradientSettings s;
+        s.FillType = type, s.NrColors = n, s.ColorFirst = clMaroon, s.ColorLast = clYellow;
+        TBitmap expected;
+        Literal(expected, w, h, s);
+        for (const TRect& part : {Rect(cx + 1, 0, w, h), Rect(0, 0, cx - 1, h), Rect(cx - 3, 0, cx + 4, h),
+                                  Rect(cx + 5, cy - 3, w - 2, h), Rect(2, 1, cx, cy), Rect(cx, cy, cx + 1, cy + 1)})
+          EXPECT_TRUE(RendersLike(expected, w, h, part, s));
+      }
+}
+
 // ---- colours and band geometry ----------------------------------------------------------
 
 TEST(GradientBands, BoundariesAndColoursOfBandsOverTheirLength) {
