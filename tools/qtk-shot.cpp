@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     DemoHost host(qtArgc, argv, ppi);
     ShotDriver driver(host, [](const std::string& note) { std::cerr << "qtk-shot: " << note << "\n"; });
     while (!actions.empty()) driver.Step(actions);
-    const QImage shot = host.Grab();
+    const QImage shot = host.Shown();
     if (dump) std::cout << host.Dump();
     if (shot.isNull()) {
       const QSize size = host.FormWidget()->size();
