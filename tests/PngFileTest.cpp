@@ -93,8 +93,13 @@ TEST(PngFile, ReadsBackAsThePictureInLibpngsOwnBytes) {
   }
 }
 
-TEST(PngFile, AnUnwritablePathIsReportedAndWritesNothing) {
+TEST(PngFile, AnUnwritablePathOrAnEmptyPictureIsReportedAndWritesNothing) {
   std::string error;
   EXPECT_FALSE(WritePngFile(Picture({4, 4}, QImage::Format_RGB32), "/nonexistent-dir/shot.png", error));
   EXPECT_EQ(error, "cannot write the file");
+  QTemporaryDir dir;
+  const QString path = dir.filePath("empty.png");
+  EXPECT_FALSE(WritePngFile(QImage(), path.toStdString(), error));
+  EXPECT_EQ(error, "the picture is empty");
+  EXPECT_FALSE(QFile::exists(path));
 }

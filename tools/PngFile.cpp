@@ -145,6 +145,10 @@ void RgbRowOf(const QImage& image, int y, unsigned char* rgb) {
 }  // namespace
 
 bool WritePngFile(const QImage& source, const std::string& path, std::string& error) {
+  if (source.isNull()) {
+    error = "the picture is empty";
+    return false;
+  }
   // An opaque 32-bit image (a window's grab) is read from its own rows; anything else as
   // 8-bit RGBA or RGB rows.
   const bool direct = source.format() == QImage::Format_RGB32 && QSysInfo::ByteOrder == QSysInfo::LittleEndian;
