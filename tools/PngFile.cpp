@@ -49,8 +49,11 @@ class TPngWriter {
   bool Row(const unsigned char* row, const unsigned char* previous, std::size_t bytes) {
     filtered_.resize(bytes + 1);
     filtered_[0] = up_ ? 2 : 0;
-    for (std::size_t i = 0; i < bytes; ++i)
-      filtered_[i + 1] = static_cast<unsigned char>(up_ ? row[i] - previous[i] : row[i]);
+    unsigned char* out = filtered_.data() + 1;
+    if (up_)
+      for (std::size_t i = 0; i < bytes; ++i) out[i] = static_cast<unsigned char>(row[i] - previous[i]);
+    else
+      std::memcpy(out, row, bytes);
     z_.next_in = filtered_.data();
     z_.avail_in = static_cast<uInt>(filtered_.size());
     return Deflate(Z_NO_FLUSH);
@@ -135,7 +138,7 @@ class TPngWriter {
 // Row `y` of `image` as RGB bytes, from an opaque 32-bit picture's blue, green, red, filler.
 void RgbRowOf(const QImage& image, int y, unsigned char* rgb) {
   const unsigned char* p = image.constScanLine(y);
-  for (int x = 0; x < image.width(); ++x, p += 4, rgb += 3) {
+  for (int x = 0, width = image.width(); x < width; ++x, p += 4, rgb += 3) {
     rgb[0] = p[2];
     rgb[1] = p[1];
     rgb[2] = p[0];
