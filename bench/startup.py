@@ -64,12 +64,12 @@ def main():
     print("@@end")
 
     # The demo window maximised on a 3840 x 2160 screen: the headless driver's window made
-    # that size and painted (its figure includes the grab and the PNG it writes).
+    # that size and painted (its figure includes the PNG it writes).
     big = [os.path.join(args.build, "tools", "qtk-shot"), shot, "resize:3840,2160"]
     peaks = [run_once(big, env)[1] for _ in range(3)]
     print("@@table memory-4k")
     print(f"Peak memory of the demo window at 3840 x 2160 (`qtk-shot OUT.png resize:3840,2160`, median of 3,"
-          f" with the grab and the PNG): {statistics.median(peaks):.1f} MiB.")
+          f" with the PNG): {statistics.median(peaks):.1f} MiB.")
     print("@@end")
 
 

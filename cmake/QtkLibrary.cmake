@@ -19,6 +19,12 @@ function(qtk_add_library target)
     # Only what the headers mark with QTK_..._EXPORT is the library's interface.
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+  # Calls inside a library go straight to its own functions instead of through a table that
+  # the dynamic linker fills symbol by symbol at every start.
+  if(QTK_BUILD_SHARED)
+    target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions -Wl,-O1 -Wl,--as-needed)
+  endif()
   add_library(Qtk::${L_EXPORT_NAME} ALIAS ${target})
   target_compile_features(${target} PUBLIC cxx_std_20)
 

@@ -1,6 +1,7 @@
 #include "DemoHost.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QWidget>
 
 #include "FormReader.h"
@@ -29,6 +30,17 @@ QWidget* DemoHost::ComponentWidget(std::string_view name) const {
 void DemoHost::SetProperty(std::string_view path, std::string_view value) { SetPropertyByPath(form_, path, value); }
 
 QImage DemoHost::Grab() const { return FormWidget()->grab().toImage(); }
+
+QImage DemoHost::Shown() const {
+  QWidget* window = FormWidget();
+  QCoreApplication::sendPostedEvents();  // the repaints that wait reach the window first
+  QBackingStore* store = window->isVisible() ? window->backingStore() : nullptr;
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return Grab();
+  const QImage& kept = *static_cast<const QImage*>(device);
+  if (kept.size() != window->size() || kept.devicePixelRatio() != 1) return Grab();
+  return kept;  // shares the pixels
+}
 
 std::string DemoHost::Dump() const { return WriteComponentText(form_); }
 

@@ -10,8 +10,10 @@ function(qtk_add_glyph_resources target)
     set_source_files_properties(${strip} PROPERTIES QT_RESOURCE_ALIAS ${name})
     list(APPEND strips ${strip})
   endforeach()
+  # Stored as they are: every button unpacks its strip at start-up, and unpacking costs
+  # more than the few kilobytes it saves.
   qt_add_resources(${target} "glyph_strips" PREFIX "/res"
-                   FILES ${strips} OUTPUT_TARGETS resource_targets)
+                   FILES ${strips} OPTIONS --no-compress OUTPUT_TARGETS resource_targets)
   # Q_INIT_RESOURCE(glyph_strips) and Q_CLEANUP_RESOURCE(glyph_strips) stay callable from
   # programs that link the shared library.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/.rcc/qrc_glyph_strips.cpp

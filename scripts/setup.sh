@@ -10,7 +10,7 @@ build=${1:-"$here/build"}
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
   fonts-liberation2 fontconfig doxygen
   xvfb xdotool x11-apps x11-xserver-utils  # the demo on a real X server: Xvfb, X input, xwd, xrdb
 )

@@ -116,6 +116,17 @@ TEST(BitmapTest, RecycledBuffersStartWhiteAgain) {
   EXPECT_EQ(test::CountPainted(again), 0);
 }
 
+// Buffers of a window's size have their pages requested ahead in one call.
+TEST(BitmapTest, LargeBuffersStartWhiteToTheirLastPixelAndKeepWhatIsDrawn) {
+  TBitmap bmp(431, 293);
+  EXPECT_EQ(test::CountPainted(bmp), 0);
+  bmp.ScanLine(0)[0] = PixelOf(clRed);
+  bmp.ScanLine(292)[430] = PixelOf(clBlue);
+  EXPECT_EQ(bmp.PixelAt(0, 0), clRed);
+  EXPECT_EQ(bmp.PixelAt(430, 292), clBlue);
+  EXPECT_EQ(test::CountPainted(bmp), 2);
+}
+
 TEST(BitmapTest, AbsurdSizesAreRefused) {
   TBitmap bmp(2, 2);
   EXPECT_THROW(bmp.SetSize(INT_MAX, INT_MAX), EInvalidGraphic);

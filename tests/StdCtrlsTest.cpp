@@ -439,6 +439,24 @@ TEST_F(ComboBox, TheClosedFaceAndTheListRowsAreOwnerDrawn) {
   combo->SetDroppedDown(false);
 }
 
+// Making the list with the box would cost every window's start-up: it waits for its first
+// opening, with the item height and the row painter set before.
+TEST_F(ComboBox, TheListIsMadeWhenItFirstOpens) {
+  combo->Invalidate();
+  combo->SetItemHeight(20);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(Q()->findChild<QAbstractItemView*>(), nullptr);
+
+  combo->SetDroppedDown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return combo->DroppedDown(); }));
+  QAbstractItemView* view = Q()->view();
+  EXPECT_EQ(view->visualRect(view->model()->index(1, 0)).height(), 20);
+  combo->drawn.clear();
+  (void)view->grab();
+  EXPECT_FALSE(combo->drawn.empty());
+  combo->SetDroppedDown(false);
+}
+
 TEST_F(ComboBox, ProgramChangesAndLoadingRaiseNothing) {
   combo->SetItemIndex(3);
   combo->Items()->Add("date");

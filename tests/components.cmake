@@ -6,6 +6,8 @@ qtk_add_test(mainfrmTest SOURCES mainfrmTest.cpp LIBS qtk_demo_form Qt6::Test)
 qtk_add_test(qtk-shotTest SOURCES qtk-shotTest.cpp LIBS qtk_shot_driver)
 target_compile_definitions(qtk-shotTest PRIVATE QTK_SHOT_PATH="$<TARGET_FILE:qtk-shot>")
 add_dependencies(qtk-shotTest qtk-shot)
+find_package(PNG REQUIRED)
+qtk_add_test(PngFileTest SOURCES PngFileTest.cpp LIBS qtk_png_file PNG::PNG)
 qtk_add_test(QTK_gradflTest SOURCES QTK_gradflTest.cpp support/LiteralGradient.cpp LIBS qtk_components qtk_forms Qt6::Test)
 qtk_add_test(QTK_onoffbutTest SOURCES QTK_onoffbutTest.cpp LIBS qtk_components qtk_forms Qt6::Test)
 target_compile_definitions(QTK_onoffbutTest PRIVATE QTK_GLYPHS_PATH="$<TARGET_FILE:qtk-glyphs>"

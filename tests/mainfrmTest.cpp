@@ -334,6 +334,17 @@ TEST_F(DemoWindow, FontDialogShowsItsColoursAsTheColourSelectorDrawsThem) {
   EXPECT_EQ(seen.name, "clRed");
 }
 
+// qtk-shot writes the pixels the window keeps instead of painting it again: they must be
+// what a grab paints, also right after changes that have not reached the screen yet.
+TEST_F(DemoWindow, ShownPixelsAreWhatAGrabPaints) {
+  Settle();
+  EXPECT_EQ(host.Shown(), host.Grab());
+  host.SetProperty("MyRotLab.Caption", "'Moved'");
+  host.SetProperty("MyRotLab.TextAngle", "90");
+  host.SetProperty("SBarAngle.Position", "90");
+  EXPECT_EQ(host.Shown(), host.Grab());
+}
+
 TEST_F(DemoWindow, DraggingWithTheLeftButtonMovesTheAnchorAlsoOutsideTheLabel) {
   QTest::mouseMove(Window(), OnLabel(30, 30));  // no button held: nothing
   EXPECT_EQ((TPoint{label->PosX(), label->PosY()}), (TPoint{80, 40}));

@@ -32,6 +32,7 @@
 #include <QImage>
 #include <QWidget>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <iostream>
@@ -80,6 +81,14 @@ constexpr const char* kUsage =
     "Exit status: 0 the PNG is written; 1 a failure of the demo or of writing the file; 2 a bad\n"
     "argument or an empty client area (nothing is written then).\n";
 
+// Ends the run once the PNG and the dump are out. The system takes back the window, its
+// fonts and Qt at once, faster than their destructors would give them back one by one.
+[[noreturn]] void Finish() {
+  std::cout.flush();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
 int Usage(const std::string& message) {
   std::cerr << "qtk-shot: " << message << "\n"
             << "usage: qtk-shot [--ppi N] [--dump] OUT.png [ACTION ...]\n";
@@ -119,11 +128,11 @@ int main(int argc, char** argv) {
 
   try {
     int qtArgc = 1;
-    QApplication app(qtArgc, argv);  // torn down at the end, with the fonts it loaded
+    QApplication app(qtArgc, argv);
     DemoHost host(qtArgc, argv, ppi);
     ShotDriver driver(host, [](const std::string& note) { std::cerr << "qtk-shot: " << note << "\n"; });
     while (!actions.empty()) driver.Step(actions);
-    const QImage shot = host.Grab();
+    const QImage shot = host.Shown();
     if (dump) std::cout << host.Dump();
     if (shot.isNull()) {
       const QSize size = host.FormWidget()->size();
@@ -135,6 +144,7 @@ int main(int argc, char** argv) {
       std::cerr << "qtk-shot: " << out << ": " << error << "\n";
       return 1;
     }
+    Finish();
   } catch (const ShotError& e) {
     std::cerr << "qtk-shot: " << e.argument << ": " << e.message << "\n";
     return 2;
@@ -142,5 +152,4 @@ int main(int argc, char** argv) {
     std::cerr << "qtk-shot: " << e.what() << "\n";
     return 1;
   }
-  return 0;
 }

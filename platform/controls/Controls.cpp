@@ -611,7 +611,10 @@ void TWinControl::CreateHandle() {
 void TWinControl::InitWidget() {
   PlaceWidget();
   widget_->setEnabled(Enabled());
-  widget_->setFont(ToQFont(*Font()));
+  // A new child widget already shows its parent's font; setting it again would announce a
+  // font change, for which a combo box builds its drop-down list long before it is needed.
+  const QFont font = ToQFont(*Font());
+  if (!Parent() || !ParentFont() || widget_->font() != font) widget_->setFont(font);
   if (Parent()) widget_->setVisible(Visible());
 }
 

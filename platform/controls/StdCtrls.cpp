@@ -595,19 +595,22 @@ class TListPopupStyle : public QProxyStyle {
   }
 };
 
+// The drop-down list (with its style and, for owner drawing, its row painter) is made when
+// it first opens: making it with the box costs a window's start-up a good part of a frame.
 class TComboWidget : public QComboBox {
  public:
   TComboWidget(TCustomComboBox* control, QWidget* parent) : QComboBox(parent), control_(control) {
     setMouseTracking(true);
-    auto* style = new TListPopupStyle;
-    style->setParent(this);
-    setStyle(style);
   }
 
   void showPopup() override {
     Guarded([&] { control_->DropDown(); });
+    PrepareList();
     QComboBox::showPopup();
   }
+
+  // The list if it has been made (the box's view() would make it).
+  QAbstractItemView* MadeList() const { return listPrepared_ ? view() : findChild<QAbstractItemView*>(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
@@ -643,7 +646,17 @@ class TComboWidget : public QComboBox {
   }
 
  private:
+  void PrepareList() {
+    if (listPrepared_) return;
+    listPrepared_ = true;
+    auto* style = new TListPopupStyle;
+    style->setParent(this);
+    setStyle(style);
+    if (control_->OwnerDrawn()) setItemDelegate(new TItemDelegate(control_, this));
+  }
+
   TCustomComboBox* control_;
+  bool listPrepared_ = false;
 };
 
 // ---- TCustomComboBox ------------------------------------------------------------------
@@ -705,7 +718,7 @@ void TCustomComboBox::SetItemIndex(int index) {
 void TCustomComboBox::SetItemHeight(int height) {
   if (height <= 0 || height == itemHeight_) return;
   itemHeight_ = height;
-  if (Combo()) Combo()->view()->doItemsLayout();
+  if (QAbstractItemView* list = Combo() ? Combo()->MadeList() : nullptr) list->doItemsLayout();
   Invalidate();
 }
 
@@ -735,7 +748,10 @@ void TCustomComboBox::SetText(const std::string& text) {
   SyncWidget();
 }
 
-bool TCustomComboBox::DroppedDown() const { return Combo() && Combo()->view()->isVisible(); }
+bool TCustomComboBox::DroppedDown() const {
+  const QAbstractItemView* list = Combo() ? Combo()->MadeList() : nullptr;
+  return list && list->isVisible();
+}
 
 void TCustomComboBox::SetDroppedDown(bool on) {
   if (!Combo() || on == DroppedDown()) return;
@@ -753,7 +769,8 @@ void TCustomComboBox::Loaded() {
 
 void TCustomComboBox::Invalidate() {
   TWinControl::Invalidate();
-  if (Combo() && Combo()->view()->isVisible()) Combo()->view()->viewport()->update();
+  if (QAbstractItemView* list = Combo() ? Combo()->MadeList() : nullptr; list && list->isVisible())
+    list->viewport()->update();
 }
 
 void TCustomComboBox::DropDown() {
@@ -816,7 +833,6 @@ QWidget* TCustomComboBox::CreateWidget(QWidget* parentWidget) {
   auto* combo = new TComboWidget(this, parentWidget);
   const bool editable = style_ == TComboBoxStyle::csDropDown || style_ == TComboBoxStyle::csSimple;
   combo->setEditable(editable);
-  if (OwnerDrawn()) combo->setItemDelegate(new TItemDelegate(this, combo));
   QObject::connect(combo, &QComboBox::activated, combo, [this](int index) { Guarded([&] { UserSelected(index); }); });
   if (editable) {
     QObject::connect(combo, &QComboBox::editTextChanged, combo, [this](const QString& text) {
