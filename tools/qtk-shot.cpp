@@ -83,10 +83,17 @@ constexpr const char* kUsage =
 
 // Ends the run once the PNG and the dump are out. The system takes back the window, its
 // fonts and Qt at once, faster than their destructors would give them back one by one.
-[[noreturn]] void Finish() {
+// The sanitizer build tears down as usual, so that its leak check sees every run.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFastExit = false;
+#else
+constexpr bool kFastExit = true;
+#endif
+int Finish() {
   std::cout.flush();
   std::fflush(nullptr);
-  std::_Exit(0);
+  if (kFastExit) std::_Exit(0);
+  return 0;
 }
 
 int Usage(const std::string& message) {
@@ -144,7 +151,7 @@ int main(int argc, char** argv) {
       std::cerr << "qtk-shot: " << out << ": " << error << "\n";
       return 1;
     }
-    Finish();
+    return Finish();
   } catch (const ShotError& e) {
     std::cerr << "qtk-shot: " << e.argument << ": " << e.message << "\n";
     return 2;
