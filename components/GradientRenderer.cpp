@@ -213,7 +213,7 @@ class TRowPainter {
     for (; i + 4 <= n; i += 4) {
       TPixel4 four;
       std::memcpy(&four, from - i - 3, sizeof four);
-      four = __builtin_shuffle(four, TPixel4{3, 2, 1, 0});
+      four = __builtin_shufflevector(four, four, 3, 2, 1, 0);
       std::memcpy(to + i, &four, sizeof four);
     }
     for (; i < n; ++i) to[i] = from[-i];
@@ -458,7 +458,6 @@ class TDivStepper {
   }
   std::int64_t Floor() const { return q_; }
   std::int64_t Ceil() const { return q_ + (r_ != 0); }
-  std::int64_t Remainder() const { return r_; }  // N - Floor() * M
 
  private:
   std::int64_t m_ = 1, q_ = 0, r_ = 0, stepQ_ = 0, stepR_ = 0;
@@ -581,9 +580,6 @@ class TFanSpoke {
       : centre_(centre), outer_(outer), cx_(centre.X), dx_(std::int64_t{outer.X} - centre.X),
         d_(std::abs(std::int64_t{outer.Y} - centre.Y)), steep_(d_ > dx_), down_(outer.Y > centre.Y),
         crossBottom_(std::max(centre.Y, outer.Y)) {}
-
-  // Whether the fill crosses row y, a row of the spoke's line.
-  bool Crosses(int y) const { return y < crossBottom_; }
 
   // The crossings (kNoCrossing for none) and the line's pixels on row y, a row of its line.
   void At(int y, std::int64_t& rightX, std::int64_t& leftX, TRun& rightRun, TRun& leftRun) const {
