@@ -1171,21 +1171,37 @@ namespace {
 // starting threads. Run hands out the parts of one job and returns when all are done.
 class TBandWorkers {
  public:
+  // The threads a job can use, the calling one included; asking starts none.
+  static int Threads() {
+    static const int threads =
+        static_cast<int>(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8));
+    return threads;
+  }
+
+  // Calls part(t) for t = 0 .. count - 1 on the workers and the calling thread. A job of
+  // one part runs on the calling thread alone, and the workers start with the first job
+  // that has more: the small pictures of a starting program never wait for a new thread.
+  template <class Part>
+  static void Run(int count, const Part& part) {
+    if (count <= 1) {
+      for (int t = 0; t < count; ++t) part(t);
+      return;
+    }
+    Instance().Share(count, part);
+  }
+
+ private:
   static TBandWorkers& Instance() {
     // Never destroyed: the workers wait on it until the process ends.
-    static auto* workers = new TBandWorkers(
-        static_cast<int>(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8)));
+    static auto* workers = new TBandWorkers(Threads());
     return *workers;
   }
 
-  int Threads() const { return static_cast<int>(threads_.size()) + 1; }
-
-  // Calls part(t) for t = 0 .. count - 1 on the workers and the calling thread; a paint
-  // already running on another thread makes this one run its parts alone.
+  // A paint already running on another thread makes this one run its parts alone.
   template <class Part>
-  void Run(int count, const Part& part) {
+  void Share(int count, const Part& part) {
     std::unique_lock busy(running_, std::try_to_lock);
-    if (!busy || count <= 1) {
+    if (!busy) {
       for (int t = 0; t < count; ++t) part(t);
       return;
     }
@@ -1209,7 +1225,6 @@ class TBandWorkers {
     if (error_) std::rethrow_exception(error_);
   }
 
- private:
   struct TJob {
     void (*Call)(const void*, int) = nullptr;
     const void* Part = nullptr;
@@ -1319,9 +1334,8 @@ void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings&
 
   // Every row's pixels depend on the settings alone, so a large picture is drawn in bands
   // of rows on the machine's cores; the paint still ends only when all bands are done.
-  TBandWorkers& workers = TBandWorkers::Instance();
   const int parts = static_cast<int>(
-      std::clamp<std::int64_t>(clip.Width() * clip.Height() / kPixelsPerThread, 1, workers.Threads()));
+      std::clamp<std::int64_t>(clip.Width() * clip.Height() / kPixelsPerThread, 1, TBandWorkers::Threads()));
   // Rows that equal an earlier row of the clip (row sum - y) are copied from it rather
   // than drawn, by the band that draws it, so that the bands share the drawing evenly.
   const std::optional<int> sum = MirrorSum(settings.FillType, h);
@@ -1342,7 +1356,7 @@ void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings&
     else
       area.CopyRow(y, *sum - y);
   };
-  workers.Run(parts, [&](int t) {
+  TBandWorkers::Run(parts, [&](int t) {
     // The rows above and below the copied ones, as one run of rows split evenly.
     const TSpan band = BandOf({0, drawnAbove + drawnBelow}, t, parts);
     const auto drawn = [&](int a, int b) {
