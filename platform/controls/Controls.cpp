@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include <QBackingStore>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Pages.h"
 #include "QtBridge.h"
 #include "SurfaceWidget.h"
 
@@ -944,12 +946,26 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event) {
   QImage image = control_->Surface()->AsImage();
   const TPoint at = control_->SurfaceOrigin();
   const QPoint offset(ToQtCoord(at.X), ToQtCoord(at.Y));
+  if (isWindow()) PrefaultWindowStore();
   QPainter painter(this);
   for (const QRect& r : event->region()) {
     const QRect inside = r & image.rect().translated(offset);
     if (inside != r) painter.fillRect(r, Qt::black);
     if (!inside.isEmpty()) painter.drawImage(inside, image, inside.translated(-offset));
   }
+}
+
+// A window's backing store is new memory after every resize, which the first copy into
+// it would fault in page by page.
+void TSurfaceWidget::PrefaultWindowStore() {
+  QBackingStore* store = backingStore();
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return;
+  auto* pixels = static_cast<QImage*>(device);
+  const uchar* bits = pixels->constBits();
+  if (bits == prefaulted_) return;
+  prefaulted_ = bits;
+  PrefaultPages(const_cast<uchar*>(bits), static_cast<std::size_t>(pixels->sizeInBytes()));
 }
 
 void TSurfaceWidget::resizeEvent(QResizeEvent* event) {

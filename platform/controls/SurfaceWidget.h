@@ -30,7 +30,9 @@ class TSurfaceWidget : public QWidget {
 
  private:
   void Press(QMouseEvent* event, bool doubleClick);
+  void PrefaultWindowStore();
   TWinControl* control_;
+  const void* prefaulted_ = nullptr;  ///< the window store's pixels last asked for
 };
 
 }  // namespace qtk

@@ -13,12 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "TypInfo.h"
 #include "Canvas.h"
-
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#endif
+#include "Pages.h"
+#include "TypInfo.h"
 
 namespace qtk {
 
@@ -26,21 +23,6 @@ namespace {
 
 // 1 GiB of pixels; anything larger is a mistake or a hostile file.
 constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
-
-// A large buffer fresh from the kernel takes a page fault for every 4 KiB its first
-// painting touches; asking for all its pages in one call costs half as much.
-void PrefaultPages(void* p, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  constexpr std::size_t kPage = 4096;
-  if (bytes < 64 * kPage) return;  // smaller ones mostly reuse pages the heap already has
-  const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
-  (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);  // a hint: failure is fine
-#else
-  (void)p;
-  (void)bytes;
-#endif
-}
 
 // Freed pixel buffers wait here for the next bitmap of the same byte size: a buffer fresh
 // from the kernel costs far more than filling a recycled one.
