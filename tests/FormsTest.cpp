@@ -2,6 +2,8 @@
 // size, scaling to the screen's resolution, and the event loop ending with the main form.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
@@ -191,6 +193,27 @@ TEST_F(FormsTest, RunEndsWhenTheMainFormCloses) {
 
 // Stored forms often give the client size after the outer one; it wins, and the writer
 // keeps to Width and Height.
+// Qt shows its tooltips, menus and dialogs in the application font, and lays out a line
+// edit's text in it before the edit takes its own.
+TEST_F(FormsTest, TheApplicationFontFollowsTheMainFormOnlyInAnApplicationTheSuiteMade) {
+  QProcess probe;
+  probe.start(QTK_APP_FONT_PROBE, {});
+  ASSERT_TRUE(probe.waitForFinished(30000));
+  ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+  const QStringList fonts = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(fonts.size(), 2);
+  EXPECT_EQ(fonts[0].toStdString(), fonts[1].toStdString());
+  QFont expected;
+  ASSERT_TRUE(expected.fromString(fonts[1]));
+  EXPECT_EQ(expected.pixelSize(), 13);  // the form file's Font.Height
+
+  // This process made its own QApplication: its font stays.
+  const QFont before = QApplication::font();
+  TTestForm* form = Application->CreateForm<TTestForm>();
+  EXPECT_NE(form->Widget()->font(), before);
+  EXPECT_EQ(QApplication::font(), before);
+}
+
 TEST_F(FormsTest, ReadsTheClientSize) {
   TForm form(nullptr);
   ReadComponentText(&form,

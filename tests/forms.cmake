@@ -10,3 +10,11 @@ foreach(t FormReaderTest FormWriterTest FormsTest)
   qtk_add_test(${t} SOURCES ${QTK_FORMS_TESTS}/${t}.cpp LIBS qtk_form_fixtures)
   qt_add_resources(${t} "${t}_data" PREFIX "/res" BASE ${QTK_FORMS_TESTS}/data FILES ${QTK_FORM_TEST_DATA})
 endforeach()
+
+# A program whose application object makes the QApplication, which a test process cannot be.
+add_executable(AppFontProbe ${QTK_FORMS_TESTS}/support/AppFontProbe.cpp)
+target_link_libraries(AppFontProbe PRIVATE qtk_form_fixtures)
+target_include_directories(AppFontProbe PRIVATE ${QTK_FORMS_TESTS})
+qt_add_resources(AppFontProbe "AppFontProbe_data" PREFIX "/res" BASE ${QTK_FORMS_TESTS}/data FILES ${QTK_FORM_TEST_DATA})
+target_compile_definitions(FormsTest PRIVATE QTK_APP_FONT_PROBE="$<TARGET_FILE:AppFontProbe>")
+add_dependencies(FormsTest AppFontProbe)

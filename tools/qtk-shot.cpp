@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
   if (out.empty()) return Usage("missing OUT.png");
 
   try {
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    // The application object makes the QApplication, which keeps a reference to its count.
+    static int qtArgc = 1;
     DemoHost host(qtArgc, argv, ppi);
     ShotDriver driver(host, [](const std::string& note) { std::cerr << "qtk-shot: " << note << "\n"; });
     while (!actions.empty()) driver.Step(actions);

@@ -17,6 +17,7 @@
 #include "Canvas.h"
 #include "FormReader.h"
 #include "Numerics.h"
+#include "QtBridge.h"
 #include "StdCtrls.h"
 #include "SurfaceWidget.h"
 
@@ -157,6 +158,11 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
 void TForm::TextChanged() {
   TWinControl::TextChanged();
   if (Widget()) Widget()->setWindowTitle(QString::fromStdString(Caption()));
+}
+
+void TForm::FontChanged() {
+  TWinControl::FontChanged();
+  Application->FormFontChanged(this);
 }
 
 void TForm::VisibleChanged() {
@@ -445,12 +451,15 @@ void TApplication::SetUpForm(TForm* form) {
   std::string resource = form->ClassName();
   std::transform(resource.begin(), resource.end(), resource.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (!mainForm_) firstForm_ = form;
   try {
     ReadComponentResource(form, resource);
   } catch (...) {
+    firstForm_ = nullptr;
     delete form;
     throw;
   }
+  firstForm_ = nullptr;
   if (!mainForm_) {
     mainForm_ = form;
     terminated_ = false;  // a new main form starts a new run
@@ -460,6 +469,17 @@ void TApplication::SetUpForm(TForm* form) {
 
 void TApplication::FormDestroyed(TForm* form) {
   if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+// Qt lays out some text in the application font before a widget takes its own (a line edit
+// does so in its constructor) and shows it in its tooltips, menus and dialogs. Following
+// the main form's font makes those match the windows, and a program whose controls all
+// show the form's font loads that one font, not a second one that nothing shows. The form
+// file sets the font before the controls are made, so no widget is told of the change.
+void TApplication::FormFontChanged(const TForm* form) {
+  if (!app_ || (form != mainForm_ && form != firstForm_)) return;
+  const QFont font = ToQFont(*form->Font());
+  if (QApplication::font() != font) QApplication::setFont(font);
 }
 
 void TApplication::Run() {

@@ -73,6 +73,7 @@ class QTK_PLATFORM_EXPORT TForm : public TWinControl {
   TRect BoundsFromWidget(const TRect& widgetRect) const override;
   void TextChanged() override;
   void VisibleChanged() override;
+  void FontChanged() override;
 
  private:
   friend class TApplication;
@@ -97,7 +98,9 @@ class QTK_PLATFORM_EXPORT TApplication : public TComponent {
 
   /// Creates the QApplication unless one exists (keeping argc/argv alive for it), sets the
   /// fonts' resolution to the screen's, registers the platform's classes for form files and
-  /// sets the window icon to the resource "MAINICON".
+  /// sets the window icon to the resource "MAINICON". The QApplication made here takes the
+  /// main form's font as its own (Qt's tooltips, menus and dialogs then show it too); one
+  /// the program made keeps its font.
   void Initialize();
   void Initialize(int& argc, char** argv);
 
@@ -132,8 +135,10 @@ class QTK_PLATFORM_EXPORT TApplication : public TComponent {
   /// when reading fails and the form is freed.
   void ReadForm(TForm* form, const std::function<void(bool)>& refer);
   void FormDestroyed(TForm* form);
+  void FormFontChanged(const TForm* form);
 
   TForm* mainForm_ = nullptr;
+  const TForm* firstForm_ = nullptr;  ///< the form being read that becomes the main form
   bool terminated_ = false;
   bool running_ = false;
   int argc_ = 1;
