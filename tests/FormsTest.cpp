@@ -196,16 +196,23 @@ TEST_F(FormsTest, RunEndsWhenTheMainFormCloses) {
 // Qt shows its tooltips, menus and dialogs in the application font, and lays out a line
 // edit's text in it before the edit takes its own.
 TEST_F(FormsTest, TheApplicationFontFollowsTheMainFormOnlyInAnApplicationTheSuiteMade) {
-  QProcess probe;
-  probe.start(QTK_APP_FONT_PROBE, {});
-  ASSERT_TRUE(probe.waitForFinished(30000));
-  ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
-  const QStringList fonts = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(fonts.size(), 2);
-  EXPECT_EQ(fonts[0].toStdString(), fonts[1].toStdString());
-  QFont expected;
-  ASSERT_TRUE(expected.fromString(fonts[1]));
-  EXPECT_EQ(expected.pixelSize(), 13);  // the form file's Font.Height
+  struct TCase {
+    const char* name;
+    QStringList arguments;
+    int pixels;
+  };
+  for (const TCase& c : {TCase{"read from its form file", {}, 13}, TCase{"made in code, main form at Run", {"--in-code"}, 20}}) {
+    QProcess probe;
+    probe.start(QTK_APP_FONT_PROBE, c.arguments);
+    ASSERT_TRUE(probe.waitForFinished(30000)) << c.name;
+    ASSERT_EQ(probe.exitCode(), 0) << c.name << ": " << probe.readAllStandardError().toStdString();
+    const QStringList fonts = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(fonts.size(), 2) << c.name;
+    EXPECT_EQ(fonts[0].toStdString(), fonts[1].toStdString()) << c.name;
+    QFont form;
+    ASSERT_TRUE(form.fromString(fonts[1])) << c.name;
+    EXPECT_EQ(form.pixelSize(), c.pixels) << c.name;
+  }
 
   // This process made its own QApplication: its font stays.
   const QFont before = QApplication::font();

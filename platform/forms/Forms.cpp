@@ -485,6 +485,7 @@ void TApplication::FormFontChanged(const TForm* form) {
 void TApplication::Run() {
   if (!QApplication::instance()) Initialize();
   for (int i = 0; i < ComponentCount() && !mainForm_; ++i) mainForm_ = dynamic_cast<TForm*>(Components(i));
+  if (mainForm_) FormFontChanged(mainForm_);  // a form made in code becomes the main form only now
   if (mainForm_ && !terminated_) {
     running_ = true;
     mainForm_->Show();
