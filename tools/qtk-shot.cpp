@@ -28,10 +28,8 @@
 // Exit status: 0 the PNG is written; 1 a failure of the demo or of writing the file; 2 a bad
 // argument (the message names it) or an empty client area; nothing is written then.
 
-#include <QApplication>
 #include <QImage>
 #include <QWidget>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
