@@ -442,7 +442,9 @@ void TOnOffBut::KeyPass(TBitmap& composition, const TRect& glyph) {
 }
 
 void TOnOffBut::Paint() {
-  if (!Visible()) return;
+  // A setter paints at once; while its form is being read nothing shows yet, and the form's
+  // first paint draws the button in its final state.
+  if (!Visible() || Loading()) return;
   TCanvas* canvas = Canvas();
   (void)canvas->ClipRect();  // raises when there is no parent window to paint on
   // Only the part the parent can show is composed, so a button far larger than its form

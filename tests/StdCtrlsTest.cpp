@@ -308,6 +308,41 @@ TEST_F(ScrollBar, ProgramChangesRaiseOnChangeAreClampedAndLoadingIsSilent) {
   EXPECT_EQ(bar->Position(), -15);
 }
 
+// The bar is drawn in pieces (see TScrollBarStyle); idle or pressed, either way round, it
+// looks as the application's style draws it in one go. A translucent edge drawn on a piece
+// rather than on the window may round one step apart, no more.
+TEST_F(ScrollBar, LooksAsTheApplicationStyleDrawsItInOneGo) {
+  host.Widget()->show();
+  QStyle* pieces = Q()->style();
+  ASSERT_NE(pieces, QApplication::style());
+  const auto expectSameLook = [&](const char* what) {
+    const QImage ours = Q()->grab().toImage();
+    Q()->setStyle(QApplication::style());
+    const QImage whole = Q()->grab().toImage();
+    Q()->setStyle(pieces);
+    ASSERT_EQ(ours.size(), whole.size());
+    int apart = 0, most = 0;
+    for (int y = 0; y < ours.height(); ++y)
+      for (int x = 0; x < ours.width(); ++x) {
+        const QRgb a = ours.pixel(x, y), b = whole.pixel(x, y);
+        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        apart += d > 0;
+        most = std::max(most, d);
+      }
+    const bool vertical = bar->Kind() == TScrollBarKind::sbVertical;
+    EXPECT_LE(apart, 2) << what << ", vertical " << vertical;
+    EXPECT_LE(most, 3) << what << ", vertical " << vertical;
+  };
+  for (const TScrollBarKind kind : {TScrollBarKind::sbHorizontal, TScrollBarKind::sbVertical}) {
+    bar->SetKind(kind);
+    expectSameLook("idle");
+    const QPoint arrow = Part(QStyle::SC_ScrollBarAddLine).center();
+    QTest::mousePress(Q(), Qt::LeftButton, {}, arrow);
+    expectSameLook("an arrow pressed");
+    QTest::mouseRelease(Q(), Qt::LeftButton, {}, arrow);
+  }
+}
+
 TEST_F(ScrollBar, KindTurnsTheBar) {
   bar->SetKind(TScrollBarKind::sbVertical);
   EXPECT_EQ(Q()->orientation(), Qt::Vertical);

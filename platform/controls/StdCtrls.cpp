@@ -1,6 +1,7 @@
 #include "StdCtrls.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -10,11 +11,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleFactory>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "Dialogs.h"
 #include "QtBridge.h"
@@ -465,11 +468,58 @@ void TScrollBar::UserMoved(int position) {
 }
 
 namespace {
+// Qt's raster engine hands a run of 96 or more translucent pixels drawn in one go to its
+// thread pool, and the Fusion style draws a scroll bar's groove edges so: the first such
+// paint starts two threads, which costs more than the rest of the paint, and every later
+// one hands work to them and waits. Drawn in pieces well under that size, one after
+// another, the bar is painted on the GUI thread alone and looks the same (a translucent
+// edge drawn on a piece rather than on the window may round one step apart).
+class TScrollBarStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  // The application's style under this one, or nothing when it cannot be made again by
+  // name (a style object of the program's own); the bar then keeps the application's.
+  static TScrollBarStyle* ForApplication() {
+    QStyle* base = QStyleFactory::create(QApplication::style()->name());
+    return base ? new TScrollBarStyle(base) : nullptr;
+  }
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    if (control != CC_ScrollBar || ratio != std::floor(ratio)) {  // pieces must meet on whole pixels
+      QProxyStyle::drawComplexControl(control, option, painter, widget);
+      return;
+    }
+    static constexpr int kPiece = 64;
+    const QRect whole = option->rect;
+    for (int y = whole.top(); y <= whole.bottom(); y += kPiece)
+      for (int x = whole.left(); x <= whole.right(); x += kPiece) {
+        const QRect piece = QRect(x, y, kPiece, kPiece) & whole;
+        QImage image(piece.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter piecePainter(&image);
+        piecePainter.setRenderHints(painter->renderHints());
+        piecePainter.translate(-piece.topLeft());
+        QProxyStyle::drawComplexControl(control, option, &piecePainter, widget);
+        piecePainter.end();
+        painter->drawImage(piece.topLeft(), image);
+      }
+  }
+};
+
 // Arrow keys step towards the arrow: left and up to smaller positions, right and down to
 // larger ones (Qt's own scroll bar turns the horizontal arrows round).
 class TScrollBarWidget : public QScrollBar {
  public:
-  using QScrollBar::QScrollBar;
+  explicit TScrollBarWidget(QWidget* parent) : QScrollBar(parent) {
+    if (QStyle* style = TScrollBarStyle::ForApplication()) {
+      style->setParent(this);
+      setStyle(style);
+    }
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
