@@ -17,11 +17,17 @@
 #include <QTest>
 #include <QWindow>
 #include <map>
+#include <memory>
+#include <vector>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include "DemoHost.h"
 #include "FormReader.h"
 #include "FormWriter.h"
 #include "Numerics.h"
+#include "StartupHeap.h"
 #include "PixelTestUtil.h"
 #include "QtBridge.h"
 #include "TextInk.h"
@@ -694,6 +700,34 @@ TEST(DemoForm, WriterReproducesTheFormFile) {
       EXPECT_EQ(stored[i].toStdString(), written[i].toStdString()) << "line " << i + 1;
     }
   }
+}
+
+// The demo programs ask for their start-up heap in one call: the small allocations that
+// follow land on pages that are already there and fault nothing in.
+TEST(StartupHeap, SmallAllocationsThatFollowFaultNoPagesIn) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__) || !defined(MADV_POPULATE_WRITE)
+  GTEST_SKIP() << "the sanitizers' allocator or this C library keeps its own heap";
+#else
+  void* probe = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(probe, MAP_FAILED);
+  const bool kernelCan = madvise(probe, 4096, MADV_POPULATE_WRITE) == 0;
+  munmap(probe, 4096);
+  if (!kernelCan) GTEST_SKIP() << "this kernel cannot fault pages in ahead";
+  const auto minorFaults = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+  };
+  PrefaultStartupHeap(std::size_t{1} << 20);
+  std::vector<std::unique_ptr<char[]>> blocks;
+  blocks.reserve(150);
+  const long before = minorFaults();
+  for (int i = 0; i < 150; ++i) {  // 600 KiB in blocks of 4 KiB, each written through
+    blocks.push_back(std::make_unique<char[]>(4096));
+    blocks.back()[4095] = 1;
+  }
+  EXPECT_LT(minorFaults() - before, 15);
+#endif
 }
 
 }  // namespace

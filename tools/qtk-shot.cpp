@@ -39,6 +39,7 @@
 
 #include "DemoHost.h"
 #include "PngFile.h"
+#include "StartupHeap.h"
 #include "ShotDriver.h"
 
 using namespace qtk;
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
   if (out.empty()) return Usage("missing OUT.png");
 
   try {
+    PrefaultStartupHeap(std::size_t{3} << 19);  // about what start-up and the PNG encoder allocate
     // The application object makes the QApplication, which keeps a reference to its count.
     static int qtArgc = 1;
     DemoHost host(qtArgc, argv, ppi);
