@@ -39,8 +39,8 @@
 
 #include "DemoHost.h"
 #include "PngFile.h"
-#include "StartupHeap.h"
 #include "ShotDriver.h"
+#include "StartupHeap.h"
 
 using namespace qtk;
 
