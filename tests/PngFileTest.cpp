@@ -93,6 +93,22 @@ TEST(PngFile, ReadsBackAsThePictureInLibpngsOwnBytes) {
   }
 }
 
+// A picture taken again over a longer file is written over it in place: nothing of the old
+// file's tail may remain.
+TEST(PngFile, WritingOverALongerFileLeavesNoneOfIt) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("shot.png");
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(1 << 20, 'x'));
+  }
+  const QImage picture = Picture({40, 30}, QImage::Format_RGB32);
+  std::string error;
+  ASSERT_TRUE(WritePngFile(picture, path.toStdString(), error)) << error;
+  EXPECT_EQ(Bytes(path), LibpngBytes(picture, dir.filePath("libpng.png")));
+}
+
 TEST(PngFile, AnUnwritablePathOrAnEmptyPictureIsReportedAndWritesNothing) {
   std::string error;
   EXPECT_FALSE(WritePngFile(Picture({4, 4}, QImage::Format_RGB32), "/nonexistent-dir/shot.png", error));

@@ -1,5 +1,8 @@
 #include "PngFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <QSysInfo>
@@ -145,6 +148,28 @@ void RgbRowOf(const QImage& image, int y, unsigned char* rgb) {
   }
 }
 
+// The file opened for writing from its start, made if it is not there. An existing file is
+// written over rather than emptied first: emptying frees its blocks only for the writing to
+// take new ones, which costs more than the whole encoding when a picture is taken again.
+std::FILE* OpenForOverwrite(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) ::close(fd);
+  return file;
+}
+
+// Ends a regular file where the writing stopped, so no tail of a longer old file remains
+// (a pipe or device has no end to set).
+bool CutAfterWritten(std::FILE* file) {
+  const int fd = ::fileno(file);
+  struct stat info {};
+  if (std::fflush(file) != 0 || ::fstat(fd, &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) return true;
+  const long end = std::ftell(file);
+  return end >= 0 && ::ftruncate(fd, static_cast<off_t>(end)) == 0;
+}
+
 }  // namespace
 
 bool WritePngFile(const QImage& source, const std::string& path, std::string& error) {
@@ -157,7 +182,7 @@ bool WritePngFile(const QImage& source, const std::string& path, std::string& er
   const bool direct = source.format() == QImage::Format_RGB32 && QSysInfo::ByteOrder == QSysInfo::LittleEndian;
   const bool alpha = !direct && source.hasAlphaChannel();
   const QImage image = direct ? source : source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForOverwrite(path), &std::fclose);
   if (!file) {
     error = "cannot write the file";
     return false;
@@ -180,7 +205,8 @@ bool WritePngFile(const QImage& source, const std::string& path, std::string& er
     written = writer->Row(row, above, rowBytes);
     std::swap(row, above);
   }
-  if (!written || !writer->Finish() || std::fflush(file.get()) != 0) {
+  written = written && writer->Finish() && std::fflush(file.get()) == 0;
+  if (!CutAfterWritten(file.get()) || !written) {
     error = "cannot write the file";
     return false;
   }
