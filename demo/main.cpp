@@ -6,13 +6,13 @@
 
 #include "FirstFrame.h"
 #include "Forms.h"
-#include "StartupHeap.h"
+#include "PrefaultHeap.h"
 #include "mainfrm.h"
 
 using namespace qtk;
 
 int main(int argc, char** argv) {
-  PrefaultStartupHeap(std::size_t{1} << 20);  // about what start-up allocates
+  PrefaultHeap(std::size_t{1} << 20);  // about what start-up allocates
   const bool firstFrame = argc > 1 && std::strcmp(argv[argc - 1], "--first-frame") == 0;
   if (firstFrame) --argc;
   Application->Initialize(argc, argv);

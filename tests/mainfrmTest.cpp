@@ -27,7 +27,7 @@
 #include "FormReader.h"
 #include "FormWriter.h"
 #include "Numerics.h"
-#include "StartupHeap.h"
+#include "PrefaultHeap.h"
 #include "PixelTestUtil.h"
 #include "QtBridge.h"
 #include "TextInk.h"
@@ -704,7 +704,7 @@ TEST(DemoForm, WriterReproducesTheFormFile) {
 
 // The demo programs ask for their start-up heap in one call: the small allocations that
 // follow land on pages that are already there and fault nothing in.
-TEST(StartupHeap, SmallAllocationsThatFollowFaultNoPagesIn) {
+TEST(PrefaultHeap, SmallAllocationsThatFollowFaultNoPagesIn) {
 #if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__) || !defined(MADV_POPULATE_WRITE)
   GTEST_SKIP() << "the sanitizers' allocator or this C library keeps its own heap";
 #else
@@ -718,7 +718,7 @@ TEST(StartupHeap, SmallAllocationsThatFollowFaultNoPagesIn) {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
   };
-  PrefaultStartupHeap(std::size_t{1} << 20);
+  PrefaultHeap(std::size_t{1} << 20);
   std::vector<std::unique_ptr<char[]>> blocks;
   blocks.reserve(150);
   const long before = minorFaults();

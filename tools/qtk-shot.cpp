@@ -39,8 +39,8 @@
 
 #include "DemoHost.h"
 #include "PngFile.h"
+#include "PrefaultHeap.h"
 #include "ShotDriver.h"
-#include "StartupHeap.h"
 
 using namespace qtk;
 
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
   if (out.empty()) return Usage("missing OUT.png");
 
   try {
-    PrefaultStartupHeap(std::size_t{3} << 19);  // about what start-up and the PNG encoder allocate
+    PrefaultHeap(std::size_t{1} << 20);  // about what start-up allocates
     // The application object makes the QApplication, which keeps a reference to its count.
     static int qtArgc = 1;
     DemoHost host(qtArgc, argv, ppi);
@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
                 << "); nothing to write\n";
       return 2;
     }
+    PrefaultHeap(std::size_t{320} << 10);  // the PNG encoder's working memory, about 270 KiB
     if (std::string error; !WritePngFile(shot, out, error)) {
       std::cerr << "qtk-shot: " << out << ": " << error << "\n";
       return 1;

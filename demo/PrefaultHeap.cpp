@@ -1,4 +1,4 @@
-#include "StartupHeap.h"
+#include "PrefaultHeap.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 
 namespace qtk {
 
-void PrefaultStartupHeap(std::size_t bytes) {
+void PrefaultHeap(std::size_t bytes) {
 #if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD) && defined(MADV_POPULATE_WRITE) && !defined(__SANITIZE_ADDRESS__)
   constexpr std::size_t kPage = 4096;
   constexpr int kDefaultMmapThreshold = 128 * 1024;  // glibc's own starting value
