@@ -2,11 +2,15 @@
 """Start-up against a Qt Widgets hello world (bench/HelloQt.cpp: a window with a label,
 shown and painted once), on the offscreen platform.
 
-The programs are started in interleaved rounds; each figure is the median over the rounds
-of the wall time from start to exit, of the CPU time (user and system, all threads) and
-of the peak resident memory (from wait4), and the
-ratios divide by the hello world's medians, so its row reads 1.0x. Tables go to stdout
-between "@@table NAME" and "@@end" lines (see scripts/bench-tables.py).
+The programs are started in interleaved rounds, one after another in each round; each
+figure is the median over the rounds of the wall time from start to exit, of the CPU time
+(user and system, all threads) and of the peak resident memory (from wait4). A ratio is
+taken within each round, a program's figure over the hello world's in that round, and the
+table gives the median of those ratios, so the hello world's row reads 1.0x. Paired so, the
+ratio holds still when the machine goes through slower spells of a second or so (on the
+shared hosts here such a spell adds the same 15 ms or so to every program started in it,
+and a median over the rounds then falls on either side of it from one run to the next).
+Tables go to stdout between "@@table NAME" and "@@end" lines (see scripts/bench-tables.py).
 
   bench/startup.py [--build DIR] [--rounds N]
 """
@@ -51,16 +55,18 @@ def main():
             name, command = cases[(i + r) % len(cases)]
             for figure, value in zip(results[name], run_once(command, env)):
                 figure.append(value)
-    base_wall = statistics.median(results[cases[0][0]][0])
-    base_rss = statistics.median(results[cases[0][0]][1])
-    base_cpu = statistics.median(results[cases[0][0]][2])
+    baseline = results[cases[0][0]]
+
+    def ratio(name, figure):  # the median of the ratios within the rounds
+        return statistics.median(a / b for a, b in zip(results[name][figure], baseline[figure]))
+
     print("@@table startup")
-    print("| program | wall time | ratio | CPU time | ratio | peak memory | ratio |")
+    print("| program | wall time | ratio in the round | CPU time | ratio in the round | peak memory | ratio |")
     print("|---|---:|---:|---:|---:|---:|---:|")
     for name, _ in cases:
         wall, rss, cpu = (statistics.median(v) for v in results[name])
-        print(f"| {name} | {wall * 1000:.0f} ms | {wall / base_wall:.2f}x | {cpu * 1000:.0f} ms | {cpu / base_cpu:.2f}x"
-              f" | {rss:.1f} MiB | {rss / base_rss:.2f}x |")
+        print(f"| {name} | {wall * 1000:.0f} ms | {ratio(name, 0):.2f}x | {cpu * 1000:.0f} ms | {ratio(name, 2):.2f}x"
+              f" | {rss:.1f} MiB | {ratio(name, 1):.2f}x |")
     print("@@end")
 
     # The demo window maximised on a 3840 x 2160 screen: the headless driver's window made
