@@ -205,7 +205,7 @@ bool WritePngFile(const QImage& source, const std::string& path, std::string& er
     written = writer->Row(row, above, rowBytes);
     std::swap(row, above);
   }
-  written = written && writer->Finish() && std::fflush(file.get()) == 0;
+  written = written && writer->Finish();
   if (!CutAfterWritten(file.get()) || !written) {
     error = "cannot write the file";
     return false;
