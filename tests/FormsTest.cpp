@@ -191,8 +191,6 @@ TEST_F(FormsTest, RunEndsWhenTheMainFormCloses) {
   EXPECT_EQ(Application->MainForm(), nullptr);
 }
 
-// Stored forms often give the client size after the outer one; it wins, and the writer
-// keeps to Width and Height.
 // Qt shows its tooltips, menus and dialogs in the application font, and lays out a line
 // edit's text in it before the edit takes its own.
 TEST_F(FormsTest, TheApplicationFontFollowsTheMainFormOnlyInAnApplicationTheSuiteMade) {
@@ -221,6 +219,8 @@ TEST_F(FormsTest, TheApplicationFontFollowsTheMainFormOnlyInAnApplicationTheSuit
   EXPECT_EQ(QApplication::font(), before);
 }
 
+// Stored forms often give the client size after the outer one; it wins, and the writer
+// keeps to Width and Height.
 TEST_F(FormsTest, ReadsTheClientSize) {
   TForm form(nullptr);
   ReadComponentText(&form,
