@@ -81,11 +81,16 @@ TEST(QtkShot, KeyboardActionsReachTheFocusedControl) {
   }
 }
 
-// A row is picked whatever list an earlier click or key left open.
+// A row is picked whatever list an earlier click or key left open, also when the pointer
+// still rests on that row from an earlier pick.
 TEST(QtkShot, SelectPicksTheRowWhateverListIsOpen) {
   QTemporaryDir dir;
   const QString png = dir.filePath("shot.png");
-  const QStringList before[] = {{}, {"click:240,235"}, {"click:80,235"}, {"focus:ComboBox1", "key:F4"}};
+  const QStringList before[] = {{},
+                                {"click:240,235"},
+                                {"click:80,235"},
+                                {"focus:ComboBox1", "key:F4"},
+                                {"select:ComboBox1=4", "focus:ComboBox1", "key:Up", "click:240,235"}};
   for (const QStringList& actions : before) {
     SCOPED_TRACE(actions.join(' ').toStdString());
     const ShotResult r = Shot(QStringList{"--dump", png} + actions + QStringList{"select:ComboBox1=4"});

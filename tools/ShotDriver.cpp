@@ -319,11 +319,22 @@ void ShotDriver::Select(const std::string& arg, const std::string& name, const s
   QAbstractItemView* view = combo->view();
   const QModelIndex item = view->model()->index(*index, combo->modelColumn());
   view->scrollTo(item);  // a long list shows only DropDownCount rows at a time
-  const QRect row = view->visualRect(item);
+  // Through the list's own window, as the pointer's events come: a widget-level move only
+  // sets the cursor, which Qt ignores when the cursor is already there (an earlier pick of
+  // the same row), and the row would then not be the current one when the button goes up.
+  QWindow* list = view->window()->windowHandle();
+  const QPoint at = view->viewport()->mapTo(view->window(), view->visualRect(item).center());
   // Pointing at the row first: a list opened by a press ignores a release that comes at once.
-  QTest::mouseMove(view->viewport(), row.center());
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+  QTest::mouseMove(list, at);
+  QTest::mouseClick(list, Qt::LeftButton, {}, at);
   Settle();
+  // A list that a press on its box opened also ignores a release near that press for the
+  // double-click interval; the user then clicks again once it has passed.
+  if (view->isVisible()) {
+    QTest::qWait(QApplication::doubleClickInterval());
+    QTest::mouseClick(list, Qt::LeftButton, {}, at);
+    Settle();
+  }
   if (view->isVisible()) combo->hidePopup();
 }
 
