@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -1178,9 +1180,11 @@ class TBandWorkers {
     return threads;
   }
 
-  // Calls part(t) for t = 0 .. count - 1 on the workers and the calling thread. A job of
-  // one part runs on the calling thread alone, and the workers start with the first job
-  // that has more: the small pictures of a starting program never wait for a new thread.
+  // Calls part(t) for t = 0 .. count - 1 on the workers and the calling thread, each part
+  // taken by whichever thread is free first, so a worker that wakes late or runs on a slower
+  // core takes fewer. A job of one part runs on the calling thread alone, and the workers
+  // start with the first job that has more: the small pictures of a starting program never
+  // wait for a new thread.
   template <class Part>
   static void Run(int count, const Part& part) {
     if (count <= 1) {
@@ -1197,6 +1201,13 @@ class TBandWorkers {
     return *workers;
   }
 
+  struct TJob {
+    void (*Call)(const void*, int) = nullptr;
+    const void* Part = nullptr;
+    int Count = 0;
+    std::uint32_t Generation = 0;
+  };
+
   // A paint already running on another thread makes this one run its parts alone.
   template <class Part>
   void Share(int count, const Part& part) {
@@ -1205,31 +1216,47 @@ class TBandWorkers {
       for (int t = 0; t < count; ++t) part(t);
       return;
     }
-    auto call = [](const void* p, int t) { (*static_cast<const Part*>(p))(t); };
+    TJob job{[](const void* p, int t) { (*static_cast<const Part*>(p))(t); }, &part, count};
     {
       std::lock_guard lock(mutex_);
-      job_ = {call, &part, count};
-      next_ = 1, left_ = count - 1, error_ = nullptr;
-      ++generation_;
+      job.Generation = ++job_.Generation;
+      job_ = job;
+      error_ = nullptr;
+      left_.store(count, std::memory_order_relaxed);
+      next_.store(std::uint64_t{job.Generation} << 32, std::memory_order_release);
     }
     wake_.notify_all();
-    std::exception_ptr mine;
-    try {
-      part(0);
-    } catch (...) {
-      mine = std::current_exception();
+    Work(job);
+    // The last parts are short: wait for them awake a while before sleeping.
+    for (int spin = 0; spin < kSpins && left_.load(std::memory_order_acquire) != 0; ++spin) Pause();
+    if (left_.load(std::memory_order_acquire) != 0) {
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [&] { return left_.load(std::memory_order_acquire) == 0; });
     }
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return left_ == 0; });
-    if (mine) std::rethrow_exception(mine);
+    std::lock_guard lock(mutex_);
     if (error_) std::rethrow_exception(error_);
   }
 
-  struct TJob {
-    void (*Call)(const void*, int) = nullptr;
-    const void* Part = nullptr;
-    int Count = 0;
-  };
+  // Takes the job's parts one by one until none is left. The counter carries the job's
+  // generation, so a worker that wakes after its job has ended takes no part of the next.
+  void Work(const TJob& job) {
+    std::uint64_t taken = next_.load(std::memory_order_acquire);
+    for (;;) {
+      if (taken >> 32 != job.Generation || static_cast<int>(taken & 0xffffffffu) >= job.Count) return;
+      if (!next_.compare_exchange_weak(taken, taken + 1, std::memory_order_acq_rel)) continue;
+      try {
+        job.Call(job.Part, static_cast<int>(taken & 0xffffffffu));
+      } catch (...) {
+        std::lock_guard lock(mutex_);
+        if (!error_) error_ = std::current_exception();
+      }
+      if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        std::lock_guard lock(mutex_);  // the caller may be between its test and its wait
+        done_.notify_one();
+      }
+      taken = next_.load(std::memory_order_acquire);
+    }
+  }
 
   explicit TBandWorkers(int threads) {
     for (int i = 1; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
@@ -1237,40 +1264,47 @@ class TBandWorkers {
   }
 
   void Serve() {
-    std::uint64_t seen = 0;
-    std::unique_lock lock(mutex_);
+    std::uint32_t seen = 0;
     for (;;) {
-      wake_.wait(lock, [&] { return generation_ != seen; });
-      seen = generation_;
-      while (next_ < job_.Count) {
-        const int t = next_++;
-        const TJob job = job_;
-        lock.unlock();
-        std::exception_ptr error;
-        try {
-          job.Call(job.Part, t);
-        } catch (...) {
-          error = std::current_exception();
-        }
-        lock.lock();
-        if (error && !error_) error_ = error;
-        if (--left_ == 0) done_.notify_one();
+      TJob job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return job_.Generation != seen; });
+        job = job_;
+        seen = job.Generation;
       }
+      Work(job);
     }
   }
+
+  static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+  }
+  static constexpr int kSpins = 2000;  // some 10 to 100 us
 
   std::mutex running_;  // one job at a time
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   std::vector<std::thread> threads_;
-  TJob job_;
-  int next_ = 0, left_ = 0;
-  std::uint64_t generation_ = 0;
+  TJob job_;  // the latest job, under mutex_
+  std::atomic<std::uint64_t> next_{0};  // the job's generation above the next part's number
+  std::atomic<int> left_{0};  // parts not yet done
   std::exception_ptr error_;
 };
 
-// Below this many pixels a second thread costs more than it saves.
-constexpr std::int64_t kPixelsPerThread = std::int64_t{1} << 18;
+// A band worth a thread of its own: below this much work, in pixels of a fill of plain
+// rows, waking a second thread costs more than it saves.
+constexpr std::int64_t kWorkPerThread = std::int64_t{1} << 18;
+
+// The work of a pixel, in pixels of a fill of plain rows: the fan finds the crossings of
+// its spokes and chords on every row. On two cores a second thread halves the fan's paint
+// at 429 x 291 (the demo's window), where it doubles that of a plain fill and gains the
+// ellipses, which copy half their rows, nothing.
+int WorkPerPixel(TGradType type) { return type == TGradType::gtRadial ? 8 : 1; }
 
 // Band t of `parts` bands of about equal height over `rows`.
 TSpan BandOf(TSpan rows, int t, int parts) {
@@ -1334,8 +1368,9 @@ void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings&
 
   // Every row's pixels depend on the settings alone, so a large picture is drawn in bands
   // of rows on the machine's cores; the paint still ends only when all bands are done.
-  const int parts = static_cast<int>(
-      std::clamp<std::int64_t>(clip.Width() * clip.Height() / kPixelsPerThread, 1, TBandWorkers::Threads()));
+  // (A band costs the fan a walk to its first row, so there is one band per thread.)
+  const std::int64_t work = std::int64_t{clip.Width()} * clip.Height() * WorkPerPixel(settings.FillType);
+  const int parts = static_cast<int>(std::clamp<std::int64_t>(work / kWorkPerThread, 1, TBandWorkers::Threads()));
   // Rows that equal an earlier row of the clip (row sum - y) are copied from it rather
   // than drawn, by the band that draws it, so that the bands share the drawing evenly.
   const std::optional<int> sum = MirrorSum(settings.FillType, h);

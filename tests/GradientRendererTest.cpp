@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -459,6 +460,29 @@ TEST(GradientPaint, LargePartsAwayFromTheOriginMatchTheWholePicture) {
     EXPECT_TRUE(RendersLike(expected, w, h, Rect(333, 517, 1900, 1079), s)) << Name(type);
     EXPECT_TRUE(RendersLike(expected, w, h, Rect(-20, 601, 700, 1200), s)) << Name(type);
   }
+}
+
+// Programs may paint on several threads at once; the band workers serve one paint at a
+// time and the others draw alone, and every picture comes out whole.
+TEST(GradientPaint, PaintsOnSeveralThreadsAtOnceComeOutWhole) {
+  const int w = 700, h = 520;  // large enough for bands of the fan
+  const TGradientSettings settings[] = {ThreeColours(TGradType::gtRadial, 255), ThreeColours(TGradType::gtRect, 40),
+                                        ThreeColours(TGradType::gtRadial, 3)};
+  std::array<TBitmap, std::size(settings)> expected;
+  for (std::size_t i = 0; i < std::size(settings); ++i) Literal(expected[i], w, h, settings[i]);
+  std::array<int, std::size(settings)> wrong{};
+  std::vector<std::thread> painters;
+  for (std::size_t i = 0; i < std::size(settings); ++i)
+    painters.emplace_back([&, i] {
+      TBitmap surface(w, h);
+      for (int round = 0; round < 8; ++round) {
+        PaintGradient(surface.Canvas(), w, h, settings[i]);
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) wrong[i] += surface.PixelAt(x, y) != expected[i].PixelAt(x, y);
+      }
+    });
+  for (std::thread& t : painters) t.join();
+  for (std::size_t i = 0; i < std::size(settings); ++i) EXPECT_EQ(wrong[i], 0) << Name(settings[i].FillType);
 }
 
 }  // namespace
