@@ -33,6 +33,17 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
   return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
+// The offscreen platform notes each raise, keyboard grab and size hint it cannot carry out,
+// thousands of lines in a soak run that would bury its report; other messages pass on.
+QtMessageHandler previousHandler = nullptr;
+void DropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+  if (previousHandler)
+    previousHandler(type, context, message);
+  else
+    std::cerr << message.toStdString() << "\n";
+}
+
 class Rng {
  public:
   explicit Rng(std::uint64_t seed) : engine_(seed) {}
@@ -400,6 +411,7 @@ TEST(Soak, RandomActionsLeaveTheDemoWorking) {
   int argc = 1;
   char arg0[] = "soak";
   char* argv[] = {arg0, nullptr};
+  previousHandler = qInstallMessageHandler(DropPlatformNotes);
   DemoHost host(argc, argv, 120);
   Soak soak(host, seed);
   const auto start = std::chrono::steady_clock::now();
