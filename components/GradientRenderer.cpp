@@ -1227,7 +1227,8 @@ class TBandWorkers {
     }
     wake_.notify_all();
     Work(job);
-    // The last parts are short: wait for them awake a while before sleeping.
+    // The other threads' bands end about when this one's does: wait for them awake a while
+    // before sleeping.
     for (int spin = 0; spin < kSpins && left_.load(std::memory_order_acquire) != 0; ++spin) Pause();
     if (left_.load(std::memory_order_acquire) != 0) {
       std::unique_lock lock(mutex_);

@@ -323,6 +323,7 @@ void ShotDriver::Select(const std::string& arg, const std::string& name, const s
   // sets the cursor, which Qt ignores when the cursor is already there (an earlier pick of
   // the same row), and the row would then not be the current one when the button goes up.
   QWindow* list = view->window()->windowHandle();
+  if (!list || !view->isVisible()) return;  // a list that did not open offers no row
   const QPoint at = view->viewport()->mapTo(view->window(), view->visualRect(item).center());
   // Pointing at the row first: a list opened by a press ignores a release that comes at once.
   QTest::mouseMove(list, at);
