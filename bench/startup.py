@@ -24,10 +24,10 @@ import tempfile
 import time
 
 
-def run_once(command, env, cpu=None):
-    pin = None if cpu is None else (lambda: os.sched_setaffinity(0, {cpu}))
+def run_once(command, env, cpu):
     start = time.perf_counter()
-    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=pin)
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            preexec_fn=lambda: os.sched_setaffinity(0, {cpu}))
     _, status, usage = os.wait4(proc.pid, 0)
     wall = time.perf_counter() - start
     proc.returncode = os.waitstatus_to_exitcode(status)
