@@ -467,6 +467,14 @@ void TOnOffBut::Paint() {
 
   TCanvas* comp = composition.Canvas();
   comp->Font()->Assign(Font());
+  if (transparent_) {
+    // The see-through output ANDs the mask with the parent and ORs the picture over it, which
+    // is sound only for a mask of black and white: texts go on without smoothing, the same
+    // pixels in both. (Blending partly covered pixels instead would darken their edges anew
+    // at every paint over the previous picture.)
+    comp->Font()->SetQuality(TFontQuality::fqNonAntialiased);
+    mask->Font()->SetQuality(TFontQuality::fqNonAntialiased);
+  }
   const TColor ground = transparent_ ? clBlack : colorBackgnd_;
   comp->Pen()->SetColor(ground);
   comp->Brush()->SetColor(ground);
@@ -478,7 +486,7 @@ void TOnOffBut::Paint() {
   for (int side = 0; side < 4; ++side) {
     const std::string& text = texts_[side];
     if (text.empty()) continue;  // draws nothing and reserves nothing
-    const int w = comp->TextWidth(text);
+    const int w = canvas->TextWidth(text);  // in the button's own font, as h
     const TPoint origin = OnOffTextOrigin(kOrder[side], alignments_[side], w, h, layout);
     const TPoint p = at(origin.X, origin.Y);
     if (ownEnabled_) {

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "FormWriter.h"
 #include "Forms.h"
 #include "PixelTestUtil.h"
+#include "QTK_gradfl.h"
 #include "StdCtrls.h"
 
 // The compiled-in strips can be taken away and given back, to see a strip go missing.
@@ -775,6 +778,147 @@ TEST_F(OnOffPaint, TheDemoSwitchShowsItsGlyphAndItsTextBesideIt) {
   // Only strokes: the letters' cells let the parent through.
   EXPECT_GT(CountPainted(text, kParent, ink), 0);
   EXPECT_LT(CountPainted(text, kParent, ink), ink.Width() * ink.Height() / 2);
+}
+
+// ---- see-through texts ---------------------------------------------------------------------
+
+// Whether `p` lies on the line from `a` to `b`, up to the rounding of an integer blend.
+bool OnSegment(TColor p, TColor a, TColor b) {
+  const int pc[3] = {GetRValue(p), GetGValue(p), GetBValue(p)};
+  const int ac[3] = {GetRValue(a), GetGValue(a), GetBValue(a)};
+  const int bc[3] = {GetRValue(b), GetGValue(b), GetBValue(b)};
+  int k = 0;
+  for (int c = 1; c < 3; ++c)
+    if (std::abs(bc[c] - ac[c]) > std::abs(bc[k] - ac[k])) k = c;
+  const double t = bc[k] == ac[k] ? 0 : std::clamp(double(pc[k] - ac[k]) / (bc[k] - ac[k]), 0.0, 1.0);
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(pc[c] - (ac[c] + t * (bc[c] - ac[c]))) > 1.0) return false;
+  return true;
+}
+
+// The demo's four switches, see-through over a gradient, with a font the desktop smooths.
+class SeeThroughSwitches : public ::testing::Test {
+ protected:
+  SeeThroughSwitches() : host(150, 100) {
+    auto* fill = new TGradFill(&host);
+    fill->SetParent(&host);
+    fill->SetAlign(TAlign::alClient);
+    fill->SetFillType(TGradType::gtHoriz);
+    fill->SetNrColors(255);
+    fill->SetFrameStyle(TFrameStyle::fsNone);
+    gradient = fill;
+    const char* texts[] = {"AutoCenter", "AntiAlias", "Enabled", "Transparent"};
+    for (int i = 0; i < 4; ++i) {
+      auto* but = new TOnOffBut(&host);
+      but->SetParent(&host);
+      but->SetButtonStyle(oobsCheckbox);
+      but->SetAutoCenter(false);
+      but->SetBounds(8, 8 + 24 * i, 121, 17);
+      but->SetLeftSpace(2);
+      but->SetTopSpace(0);
+      but->SetFrameStyle(TFrameStyle::fsNone);
+      but->SetTransparent(true);
+      but->SetRightText(texts[i]);
+      but->Font()->SetHeight(-13);
+      but->Font()->SetQuality(TFontQuality::fqAntialiased);
+      buttons.push_back(but);
+    }
+  }
+  // The whole client area after a full repaint.
+  void Render(TBitmap& shot) {
+    host.Invalidate();
+    host.PaintInvalid();
+    shot.SetSize(host.Width(), host.Height());
+    shot.Canvas()->CopyRect(host.ClientRect(), host.Surface()->Canvas(), host.ClientRect());
+  }
+  THost host;
+  TGradFill* gradient;
+  std::vector<TOnOffBut*> buttons;
+};
+
+// Texts show their own colours over the parent and nothing else: no pixel leaves the line
+// from the parent's colour to a text colour, and the mask is black and white only.
+TEST_F(SeeThroughSwitches, TextsShowNoHueButTheirColoursAndTheParents) {
+  struct Case {
+    const char* name;
+    TColor first, last, text;
+    bool enabled;
+  };
+  const Case cases[] = {{"mid-tone, black text", clGray, clTeal, clBlack, true},
+                        {"dark, black text", clNavy, clBlack, clBlack, true},
+                        {"dark, yellow text", clNavy, clBlack, clYellow, true},
+                        {"mid-tone, embossed", clGray, clTeal, clBlack, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gradient->SetColorFirst(c.first);
+    gradient->SetColorLast(c.last);
+    for (TOnOffBut* but : buttons) {
+      but->SetColorText(c.text);
+      but->SetEnabled(c.enabled);
+      but->SetVisible(true);
+    }
+    TBitmap shot, parent;
+    Render(shot);
+    for (TOnOffBut* but : buttons) {
+      const TBitmap& mask = but->MaskBitmap();
+      // Every pixel that is not white is black, and the other way round.
+      EXPECT_EQ(CountPainted(mask, clWhite) + CountPainted(mask, clBlack), mask.Width() * mask.Height())
+          << "grey mask pixels";
+      but->SetVisible(false);
+    }
+    Render(parent);
+    int inked = 0, off = 0;
+    for (TOnOffBut* but : buttons)
+      for (int y = but->Top(); y < but->BoundsRect().Bottom; ++y)
+        for (int x = but->Left() + 19; x < but->BoundsRect().Right; ++x) {  // right of the glyph
+          const TColor p = shot.PixelAt(x, y), g = parent.PixelAt(x, y);
+          const bool clean = c.enabled ? OnSegment(p, g, c.text)
+                                       : OnSegment(p, g, clWhite) || OnSegment(p, g, clGray) ||
+                                             OnSegment(p, clGray, clWhite);
+          inked += p != g;
+          if (!clean && off++ == 0) ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << p << " over " << g;
+        }
+    EXPECT_EQ(off, 0);
+    EXPECT_GT(inked, 400);  // the four texts are there
+  }
+}
+
+// Painting now goes over the previous picture: a see-through switch clicked on and off again
+// shows exactly what it showed before, its texts included.
+TEST_F(SeeThroughSwitches, PaintingNowOverThePreviousPictureChangesNothing) {
+  gradient->SetColorFirst(clGray);
+  gradient->SetColorLast(clTeal);
+  TBitmap before;
+  Render(before);
+  TOnOffBut* but = buttons[0];
+  const QPoint glyph(but->Left() + 10, but->Top() + 8);
+  const bool on = but->OnOff();
+  const TRect tick = Bounds(but->Left() + 3, but->Top() + 1, 16, 16);
+  QTest::mouseClick(host.Widget(), Qt::LeftButton, {}, glyph);
+  ASSERT_GT(CountPainted(*host.Surface(), clWhite, tick), 0);
+  EXPECT_NE(host.Surface()->PixelAt(tick.Left + 6, tick.Top + 9), before.PixelAt(tick.Left + 6, tick.Top + 9));
+  QTest::mouseClick(host.Widget(), Qt::LeftButton, {}, glyph);
+  ASSERT_EQ(but->OnOff(), on);
+  for (int y = 0; y < before.Height(); ++y)
+    for (int x = 0; x < before.Width(); ++x)
+      ASSERT_EQ(host.Surface()->PixelAt(x, y), before.PixelAt(x, y)) << x << "," << y;
+}
+
+// Only the see-through output gives up smoothing; an opaque button draws its texts as the
+// font asks.
+TEST_F(SeeThroughSwitches, OpaqueTextsKeepTheirSmoothing) {
+  TOnOffBut* but = buttons[0];
+  but->SetTransparent(false);
+  but->SetColorBackgnd(clCream);
+  TBitmap shot;
+  Render(shot);
+  int between = 0;
+  for (int y = but->Top(); y < but->BoundsRect().Bottom; ++y)
+    for (int x = but->Left() + 19; x < but->BoundsRect().Right; ++x) {
+      const TColor p = shot.PixelAt(x, y);
+      between += p != clCream && p != clBlack;
+    }
+  EXPECT_GT(between, 20);
 }
 
 // Every text position of the layout table, on a button 100 wide with a 30 x 18 glyph at
