@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -116,6 +117,62 @@ TEST(OnOffButGlyphs, KeyedEdgesBlendAgainstNeutralNotTheKey) {
         EXPECT_FALSE(r > g + 20 && b > g + 20 && std::abs(r - b) < 12)
             << OnOffButStyleInfo().Names[static_cast<int>(row.style)] << " " << x << "," << y;
       }
+  }
+}
+
+int Luminance(TColor c) { return (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000; }
+
+// The radio button reads as one on light and on dark parents: along every ray from its centre
+// the white well is closed by a dark ring, and the ring by a light rim before the key. A
+// parent of either kind thus meets a contrasting edge all the way round.
+TEST(OnOffButGlyphs, TheRadioButtonsRingAndRimGoAllTheWayRound) {
+  TOnOffBut but(nullptr);
+  but.SetButtonStyle(oobsRadioBut);
+  for (int index : {3, 1}) {
+    const TBitmap& cell = but.CellImage(index);
+    const double centre = cell.Width() / 2.0;
+    for (int step = 0; step < 64; ++step) {
+      const double angle = step * 2 * std::acos(-1.0) / 64;
+      // Dark enough to stand out on white, then light enough to stand out on black and on
+      // the ring.
+      enum { Well, Ring, Rim } reached = Well;
+      int ring = 255;
+      for (double r = 3; r < centre * 1.5; r += 0.25) {
+        const int x = static_cast<int>(std::floor(centre + r * std::cos(angle)));
+        const int y = static_cast<int>(std::floor(centre + r * std::sin(angle)));
+        if (x < 0 || y < 0 || x >= cell.Width() || y >= cell.Height() || cell.PixelAt(x, y) == kKey) break;
+        const int lum = Luminance(cell.PixelAt(x, y));
+        if (reached != Rim && lum < 150) {
+          reached = Ring;
+          ring = std::min(ring, lum);
+        }
+        if (reached == Ring && lum >= std::max(150, ring + 50)) reached = Rim;
+      }
+      EXPECT_EQ(reached, Rim) << "cell " << index << ", ray " << step << " of 64";
+    }
+  }
+}
+
+// The pedestrian light's figures keep their arms apart from the torso: some row of each
+// enabled cell crosses the figure three times (arm, torso, arm).
+TEST(OnOffButGlyphs, ThePedestriansArmsStandApartFromTheTorso) {
+  TOnOffBut but(nullptr);
+  but.SetButtonStyle(oobsTrafficLPed);
+  for (int index : {3, 1}) {
+    const TBitmap& cell = but.CellImage(index);
+    int most = 0;
+    for (int y = 0; y < cell.Height(); ++y) {
+      int runs = 0;
+      bool inside = false;
+      for (int x = 0; x < cell.Width(); ++x) {
+        const TColor c = cell.PixelAt(x, y);
+        const bool lit = std::max({GetRValue(c), GetGValue(c)}) > 160 && GetBValue(c) < 128;  // red or green
+        runs += lit && !inside;
+        inside = lit;
+      }
+      most = std::max(most, runs);
+    }
+    EXPECT_GE(most, 3) << "cell " << index;
   }
 }
 

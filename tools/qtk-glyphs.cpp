@@ -88,6 +88,15 @@ Inside Poly(std::vector<Pt> pts) {
   };
 }
 
+// The polygon and everything within `by` of its edges: an outline around it.
+Inside Grown(std::vector<Pt> pts, double by) {
+  std::vector<Inside> edges;
+  for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) edges.push_back(Stroke(pts[j], pts[i], 2 * by));
+  return [poly = Poly(std::move(pts)), edges](double x, double y) {
+    return poly(x, y) || std::any_of(edges.begin(), edges.end(), [&](const Inside& e) { return e(x, y); });
+  };
+}
+
 // A part of `shape` where `keep` also holds.
 Inside Cut(Inside shape, Inside keep) {
   return [=](double x, double y) { return shape(x, y) && keep(x, y); };
@@ -102,9 +111,9 @@ struct Glyph {
 };
 constexpr Glyph kFont[] = {
     {'O', 4, {6, 9, 9, 9, 6}}, {'N', 4, {9, 13, 11, 9, 9}}, {'F', 3, {7, 4, 6, 4, 4}}, {'U', 4, {9, 9, 9, 9, 6}},
-    {'1', 3, {2, 6, 2, 2, 7}}, {'2', 3, {6, 1, 2, 4, 7}},   {'3', 3, {6, 1, 2, 1, 6}}, {'4', 3, {5, 5, 7, 1, 1}},
+    {'1', 3, {2, 6, 2, 2, 7}}, {'2', 4, {6, 9, 2, 4, 15}},  {'3', 3, {6, 1, 2, 1, 6}}, {'4', 3, {5, 5, 7, 1, 1}},
     {'5', 3, {7, 4, 6, 1, 6}},
-};
+};  // the 2 has a round top: with a flat one it reads as a Z
 
 const Glyph* GlyphOf(char ch) {
   for (const Glyph& g : kFont)
@@ -279,13 +288,19 @@ std::vector<Layer> CheckBox(bool on) {
   return L;
 }
 
+// A round well: a light outer rim that shows on dark parents and a dark ring that shows on
+// light ones, each all the way round and only shaded (darker to the upper left), around a
+// white well with the dot. The ring is wider than a pixel, so that it stays dark where it
+// crosses the pixel grid at a slant.
 std::vector<Layer> RadioBut(bool on) {
-  std::vector<Layer> L{{Disc(7, 7, 6.5), kShadow},
-                       {Cut(Disc(7, 7, 6.5), [](double x, double y) { return x + y > 14.5; }), kWhite},
-                       {Disc(7, 7, 5.5), kDark},
-                       {Cut(Disc(7, 7, 5.5), [](double x, double y) { return x + y > 14.5; }), 0xE0E0E0},
-                       {Disc(7, 7, 4.6), kWhite}};
-  if (on) L.push_back({Disc(7, 7, 2.2), kBlack});
+  constexpr double c = 7;
+  const auto lowerRight = [](double x, double y) { return x + y > 2 * c; };
+  std::vector<Layer> L{{Disc(c, c, 7), 0x9C9C9C},
+                       {Cut(Disc(c, c, 7), lowerRight), 0xF0F0F0},
+                       {Disc(c, c, 6), 0x383838},
+                       {Cut(Disc(c, c, 6), lowerRight), 0x5C5C5C},
+                       {Disc(c, c, 4.6), kWhite}};
+  if (on) L.push_back({Disc(c, c, 2), kBlack});
   return L;
 }
 
@@ -367,25 +382,30 @@ std::vector<Layer> ArrowDisc(int dx, int dy) {
   return L;
 }
 
-// A walking (on, green) or standing (off, red) figure in a dark housing.
+// A walking (on, green) or standing (off, red) figure in a dark housing. The arms keep a
+// dark gap from the torso below the shoulders, so they read as arms at this size.
 std::vector<Layer> Pedestrian(bool on) {
   std::vector<Layer> L{{Box(0, 0, 31, 31), kFace}, {RoundBox(2, 1, 29, 30, 4), 0x202020}, {RoundBox(4, 3, 27, 28, 3), 0x101010}};
   const Rgb c = on ? 0x30FF50 : 0xFF3020;
-  const double w = 2.6;
   if (on) {
-    L.push_back({Disc(16, 6.5, 2.4), c});
-    L.push_back({Stroke({15.5, 10}, {14, 17}, 3.4), c});           // body leaning forward
-    L.push_back({Stroke({15.2, 11}, {19.5, 15}, w), c});           // arm forward
-    L.push_back({Stroke({15.2, 11}, {11, 15}, w), c});             // arm back
-    L.push_back({Stroke({14, 17}, {18.5, 25.5}, w), c});           // leg forward
-    L.push_back({Stroke({14, 17}, {10, 25.5}, w), c});             // leg back
+    const Pt shoulder{16.4, 10.8}, hip{15.2, 17.2};
+    L.push_back({Disc(17.2, 6.4, 2.5), c});
+    L.push_back({Stroke(shoulder, hip, 3.1), c});                   // torso leaning forward
+    L.push_back({Stroke({16.8, 11}, {20.4, 13.6}, 1.8), c});        // front arm, bent down
+    L.push_back({Stroke({20.4, 13.6}, {21.4, 17}, 1.8), c});
+    L.push_back({Stroke({15.6, 11.4}, {10.8, 15}, 1.8), c});        // back arm
+    L.push_back({Stroke(hip, {18.2, 21.6}, 2.5), c});               // front leg, knee bent
+    L.push_back({Stroke({18.2, 21.6}, {19.6, 26.4}, 2.5), c});
+    L.push_back({Stroke(hip, {13, 21.8}, 2.5), c});                 // back leg
+    L.push_back({Stroke({13, 21.8}, {9.8, 25.6}, 2.5), c});
   } else {
-    L.push_back({Disc(15.5, 6.5, 2.6), c});
-    L.push_back({RoundBox(12, 10, 19, 19, 1.5), c});               // body
-    L.push_back({Stroke({11.3, 11}, {11.3, 18}, w), c});           // arms down beside it
-    L.push_back({Stroke({19.7, 11}, {19.7, 18}, w), c});
-    L.push_back({Stroke({13.8, 19}, {13.8, 25.5}, w), c});         // legs together
-    L.push_back({Stroke({17.2, 19}, {17.2, 25.5}, w), c});
+    L.push_back({Disc(15.5, 6.6, 2.6), c});
+    L.push_back({RoundBox(10, 10, 21, 13, 1.5), c});                // shoulders
+    L.push_back({Box(13, 12, 18, 19.5), c});                        // torso
+    L.push_back({RoundBox(10, 11, 12, 18.5, 1), c});                // arms hanging, a column apart
+    L.push_back({RoundBox(19, 11, 21, 18.5, 1), c});
+    L.push_back({RoundBox(13, 18, 15, 26.5, 1), c});                // legs, a column apart
+    L.push_back({RoundBox(16, 18, 18, 26.5, 1), c});
   }
   return L;
 }
@@ -450,6 +470,7 @@ std::vector<Layer> ButLamp(bool on) {
 
 // An arrow pointing at a drive; `fromLeft` puts the arrow left of the drive. When on, the
 // drive's light is lit and the arrow is green; off, the light is dark and the arrow grey.
+// Arrow and drive have dark outlines and light insides, so both read on any parent.
 std::vector<Layer> Drive(bool on, bool fromLeft) {
   auto mx = [&](double x) { return fromLeft ? x : 48 - x; };
   std::vector<Layer> L;
@@ -460,9 +481,10 @@ std::vector<Layer> Drive(bool on, bool fromLeft) {
   L.push_back({Box(dl + 4, 6.5, dr - 4, 8.5), 0x404040});  // the slot
   const double ledX = fromLeft ? dr - 5.5 : dl + 5.5;
   L.push_back({Disc(ledX, 11.5, 1.5), static_cast<Rgb>(on ? 0x20FF20 : 0x305030)});
-  const Rgb arrow = on ? 0x109010 : 0x707070;
-  L.push_back({Poly({{mx(1), 6}, {mx(10), 6}, {mx(10), 2.5}, {mx(17.5), 8}, {mx(10), 13.5}, {mx(10), 10}, {mx(1), 10}}),
-               arrow});
+  const std::vector<Pt> arrow = {{mx(2), 6.4},   {mx(10), 6.4}, {mx(10), 3.2}, {mx(16.6), 8},
+                                 {mx(10), 12.8}, {mx(10), 9.6}, {mx(2), 9.6}};
+  L.push_back({Grown(arrow, 1.1), static_cast<Rgb>(on ? 0x0C500C : 0x383838)});
+  L.push_back({Poly(arrow), on ? kGreen : 0xB8B8B8});
   return L;
 }
 
