@@ -91,7 +91,8 @@ Inside Poly(std::vector<Pt> pts) {
 // The polygon and everything within `by` of its edges: an outline around it.
 Inside Grown(std::vector<Pt> pts, double by) {
   std::vector<Inside> edges;
-  for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) edges.push_back(Stroke(pts[j], pts[i], 2 * by));
+  for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
+    edges.push_back(Stroke(pts[j], pts[i], 2 * by));
   return [poly = Poly(std::move(pts)), edges](double x, double y) {
     return poly(x, y) || std::any_of(edges.begin(), edges.end(), [&](const Inside& e) { return e(x, y); });
   };
@@ -103,7 +104,8 @@ Inside Cut(Inside shape, Inside keep) {
 }
 
 // Capital letters and digits of a small pixel font: width, then rows top first with the
-// left column in the highest of `width` bits.
+// left column in the highest of `width` bits. The 2 is four wide for its round top; with a
+// flat top it reads as a Z.
 struct Glyph {
   char ch;
   int width;
@@ -113,7 +115,7 @@ constexpr Glyph kFont[] = {
     {'O', 4, {6, 9, 9, 9, 6}}, {'N', 4, {9, 13, 11, 9, 9}}, {'F', 3, {7, 4, 6, 4, 4}}, {'U', 4, {9, 9, 9, 9, 6}},
     {'1', 3, {2, 6, 2, 2, 7}}, {'2', 4, {6, 9, 2, 4, 15}},  {'3', 3, {6, 1, 2, 1, 6}}, {'4', 3, {5, 5, 7, 1, 1}},
     {'5', 3, {7, 4, 6, 1, 6}},
-};  // the 2 has a round top: with a flat one it reads as a Z
+};
 
 const Glyph* GlyphOf(char ch) {
   for (const Glyph& g : kFont)
