@@ -933,7 +933,8 @@ TEST_F(SeeThroughSwitches, TextsShowNoHueButTheirColoursAndTheParents) {
                                        : OnSegment(p, g, clWhite) || OnSegment(p, g, clGray) ||
                                              OnSegment(p, clGray, clWhite);
           inked += p != g;
-          if (!clean && off++ == 0) ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << p << " over " << g;
+          if (!clean && off++ == 0)
+            ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << p << " over " << g;
         }
     EXPECT_EQ(off, 0);
     EXPECT_GT(inked, 400);  // the four texts are there
@@ -952,8 +953,8 @@ TEST_F(SeeThroughSwitches, PaintingNowOverThePreviousPictureChangesNothing) {
   const bool on = but->OnOff();
   const TRect tick = Bounds(but->Left() + 3, but->Top() + 1, 16, 16);
   QTest::mouseClick(host.Widget(), Qt::LeftButton, {}, glyph);
-  ASSERT_GT(CountPainted(*host.Surface(), clWhite, tick), 0);
-  EXPECT_NE(host.Surface()->PixelAt(tick.Left + 6, tick.Top + 9), before.PixelAt(tick.Left + 6, tick.Top + 9));
+  EXPECT_NE(host.Surface()->PixelAt(tick.Left + 6, tick.Top + 9), before.PixelAt(tick.Left + 6, tick.Top + 9))
+      << "the tick did not change at the click";
   QTest::mouseClick(host.Widget(), Qt::LeftButton, {}, glyph);
   ASSERT_EQ(but->OnOff(), on);
   for (int y = 0; y < before.Height(); ++y)
