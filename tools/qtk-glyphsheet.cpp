@@ -36,6 +36,7 @@ constexpr Parent kParents[] = {{"light", 0xFFFFFFFF}, {"mid-tone", 0xFF6E8A88}, 
 constexpr const char* kHeads[] = {"on", "off", "on, disabled", "off, disabled"};
 constexpr int kOrder[] = {3, 1, 2, 0};  // the cells in the order of kHeads
 constexpr int kLabel = 150, kGap = 8, kHeader = 24;
+constexpr int kHeadWidth = 84;  // "off, disabled" and a little room, so small cells keep their heads apart
 
 QImage CellImage(const TBitmap& cell, QRgb ground) {
   QImage image = cell.ToImage();
@@ -63,6 +64,7 @@ class Sheet {
       cellW_ = std::max(cellW_, but_.GlyphWidth() * scale);
       rowH_[s / columns_] = std::max(rowH_[s / columns_], but_.GlyphHeight() * scale);
     }
+    cellW_ = std::max(cellW_, kHeadWidth);
   }
 
   QImage Draw() {
