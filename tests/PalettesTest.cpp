@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QTest>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Contrast.h"
+#include "Dialogs.h"
 #include "FormWriter.h"
 #include "Forms.h"
 #include "QtBridge.h"
@@ -204,6 +208,29 @@ TEST_F(PaletteFollowing, EveryTextReadsAtFourAndAHalfInTheDarkPalette) {
     EXPECT_GE(c.Ratio, 4.5) << t.what << ": " << c.Ink.name().toStdString() << " on "
                             << c.Background.name().toStdString();
   }
+}
+
+// The font dialog's sample shows the font's colour, here clWindowText, and follows a new
+// palette while the dialog is open.
+TEST(PaletteDialogs, TheFontSampleFollowsAPaletteChangeWhileTheDialogIsOpen) {
+  Application->Initialize();
+  TComponent owner(nullptr);
+  auto* dialog = new TFontDialog(&owner);
+  ASSERT_EQ(dialog->Font()->Color(), clWindowText);
+  std::vector<std::string> seen;
+  TCommonDialog::TestHook() = [&](QDialog& d) {
+    auto* sample = d.findChild<QLabel*>("sample");
+    seen.push_back(sample->palette().color(QPalette::WindowText).name().toStdString());
+    QApplication::setPalette(DarkPalette());
+    Settle();
+    seen.push_back(sample->palette().color(QPalette::WindowText).name().toStdString());
+    d.reject();
+  };
+  dialog->Execute();
+  TCommonDialog::TestHook() = nullptr;
+  QApplication::setPalette(QPalette());
+  Settle();
+  EXPECT_EQ(seen, (std::vector<std::string>{"#000000", "#f0f0f0"}));
 }
 
 }  // namespace
