@@ -472,7 +472,9 @@ TEST_F(DemoWindow, EveryTextThatFollowsTheDarkPaletteReadsAtFourAndAHalf) {
     std::printf("%-17s %s  %s     %5.2f:1    %s\n", t.name.c_str(), c.Ink.name().toLatin1().constData(),
                 c.Background.name().toLatin1().constData(), c.Ratio, t.follows ? "yes" : "no");
     EXPECT_GT(c.Ratio, 1.0) << t.name << ": no text found";
-    if (t.follows) EXPECT_GE(c.Ratio, 4.5) << t.name;
+    if (t.follows) {
+      EXPECT_GE(c.Ratio, 4.5) << t.name;
+    }
   }
   QApplication::setPalette(QPalette());
   Settle();
