@@ -191,7 +191,7 @@ void DrawColorRow(TCanvas* canvas, const TRect& rect, TColor color, std::string_
     }
   }
 
-  canvas->Font()->SetColor(look.Enabled ? clBlack : clGray);
+  canvas->Font()->SetColor(look.Enabled ? clWindowText : clGray);  // the names follow the desktop
   canvas->Brush()->SetColor(look.Enabled ? look.Background : clSilver);
   const int h = canvas->TextHeight(name);
   canvas->TextRect(TRect{barRight, T, R, B}, Coord(L + W + 6), T + (B - T - h) / 2, name);

@@ -241,7 +241,7 @@ void TRotLab::DoDrawText(TRect& /*rect*/, std::uint32_t flags) {
   if (!Enabled()) {
     canvas->Font()->SetColor(clBtnHighlight);
     if (at) canvas->TextOut(SatAdd(at->X, 1), SatAdd(at->Y, 1), text);
-    canvas->Font()->SetColor(clBtnShadow);
+    canvas->Font()->SetColor(clGrayText);  // the shadow of a dark desktop would vanish in its face
   }
   if (at) canvas->TextOut(at->X, at->Y, text);
 }

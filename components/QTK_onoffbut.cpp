@@ -445,6 +445,7 @@ void TOnOffBut::Paint() {
   // A setter paints at once; while its form is being read nothing shows yet, and the form's
   // first paint draws the button in its final state.
   if (!Visible() || Loading()) return;
+  const TSysColorScope colors(WindowSysColors());  // the window's, also when painting at once
   TCanvas* canvas = Canvas();
   (void)canvas->ClipRect();  // raises when there is no parent window to paint on
   // Only the part the parent can show is composed, so a button far larger than its form
@@ -493,8 +494,8 @@ void TOnOffBut::Paint() {
       DrawLayerText(composition, p.X, p.Y, text, colorText_);
     } else {
       comp->Brush()->SetStyle(TBrushStyle::bsClear);
-      DrawLayerText(composition, p.X + 1, p.Y + 1, text, clWhite);
-      DrawLayerText(composition, p.X, p.Y, text, clGray);
+      DrawLayerText(composition, p.X + 1, p.Y + 1, text, clBtnHighlight);
+      DrawLayerText(composition, p.X, p.Y, text, clGrayText);
     }
   }
 

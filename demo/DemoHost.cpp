@@ -9,9 +9,10 @@
 
 namespace qtk {
 
-DemoHost::DemoHost(int& argc, char** argv, int ppi) {
+DemoHost::DemoHost(int& argc, char** argv, int ppi, const QPalette* palette) {
   Application->Initialize(argc, argv);
   Screen->SetPixelsPerInch(ppi);
+  if (palette) QApplication::setPalette(*palette);
   RegisterDemoClasses();
   form_ = Application->CreateForm<TForm1>();
   form_->Show();

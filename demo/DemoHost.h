@@ -2,6 +2,7 @@
 // Loads the demo window as the demo program does and exposes it to tools and tests.
 
 #include <QImage>
+#include <QPalette>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,10 @@ namespace qtk {
 
 class DemoHost {
  public:
-  // Starts the application (if needed) at `ppi` pixels per inch, reads the demo window
-  // from its form resource, shows it and handles the pending events.
-  DemoHost(int& argc, char** argv, int ppi);
+  // Starts the application (if needed) at `ppi` pixels per inch, gives it `palette` (if
+  // any), reads the demo window from its form resource, shows it and handles the pending
+  // events.
+  DemoHost(int& argc, char** argv, int ppi, const QPalette* palette = nullptr);
   ~DemoHost();
   DemoHost(const DemoHost&) = delete;
   DemoHost& operator=(const DemoHost&) = delete;

@@ -105,6 +105,27 @@ TEST_F(ColorsTest, ColorToRGBResolvesOnlySystemColours) {
   EXPECT_EQ(GetSysColor(kSysColorCount), clBlack);
 }
 
+// A window with a palette of its own resolves system colours through its table while it
+// paints; null stands for the application's, scopes nest, and a change made meanwhile goes
+// to the application's table.
+TEST_F(ColorsTest, AScopeResolvesThroughItsTableUntilItEnds) {
+  TSysColors window = DefaultSysColors();
+  window[15] = 0x323232;
+  {
+    const TSysColorScope outer(&window);
+    EXPECT_EQ(ColorToRGB(clBtnFace), 0x323232u);
+    EXPECT_EQ(ColorToRGB(clBtnShadow), 0x808080u);
+    SetSysColor(15, 0x123456);
+    EXPECT_EQ(ColorToRGB(clBtnFace), 0x323232u);
+    {
+      const TSysColorScope application(nullptr);
+      EXPECT_EQ(ColorToRGB(clBtnFace), 0x123456u);
+    }
+    EXPECT_EQ(GetSysColor(15), 0x323232u);
+  }
+  EXPECT_EQ(ColorToRGB(clBtnFace), 0x123456u);
+}
+
 TEST_F(ColorsTest, ChannelHelpers) {
   EXPECT_EQ(RGB(0x12, 0x34, 0x56), 0x563412u);
   EXPECT_EQ(GetRValue(0x563412), 0x12);

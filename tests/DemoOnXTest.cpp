@@ -48,6 +48,43 @@ TEST_P(DemoOnX, ComesUpScaledWithTheTurnedTextOnTheSilverLabel) {
 INSTANTIATE_TEST_SUITE_P(Ppi, DemoOnX, ::testing::Values(96, 120, 144, 192),
                          [](const auto& info) { return "At" + std::to_string(info.param); });
 
+// The darkest pixel of `area`, by the sum of its channels.
+int Darkest(const QImage& shot, const QRect& area) {
+  int darkest = 3 * 255;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb p = shot.pixel(x, y);
+      darkest = std::min(darkest, qRed(p) + qGreen(p) + qBlue(p));
+    }
+  return darkest;
+}
+
+// The running demo window follows a switch of the application palette without a restart:
+// the screen shows it dark, then as it was. (The window's program is the demo's form with
+// a switch on its standard input, support/DemoPaletteProbe.cpp.)
+TEST(DemoOnXPalette, TheRunningWindowRepaintsInTheNewPaletteAndBack) {
+  TXDisplay x(120);
+  if (!x.Running()) GTEST_SKIP() << x.Error();
+  ASSERT_TRUE(x.Launch(QTK_PALETTE_PROBE_PATH, "Rotatable Label")) << x.Error();
+  const QPoint selectorFace(387, 148), editField(300, 268);
+  const QRect feedback(8, 8, 247, 16);  // the label over the gradient, in clWindowText
+  const QImage light = x.WindowShot();
+  ASSERT_EQ(light.size(), QSize(429, 291));
+  EXPECT_EQ(light.pixel(selectorFace), qRgb(255, 255, 255));
+  EXPECT_LT(Darkest(light, feedback), 3 * 64);  // dark text
+
+  x.Send("dark\n");
+  const QImage dark = x.WindowShot();
+  EXPECT_TRUE(x.ProgramRunning());
+  EXPECT_EQ(dark.pixel(selectorFace), qRgb(0x24, 0x24, 0x24));
+  EXPECT_EQ(dark.pixel(editField), qRgb(0x24, 0x24, 0x24));
+  EXPECT_GT(Darkest(dark, feedback), 3 * 160);  // light text on the light gradient
+  EXPECT_EQ(dark.pixel(light.width() - 2, 1), kCream);  // the form's own colours stay
+
+  x.Send("light\n");
+  EXPECT_EQ(x.WindowShot(), light);
+}
+
 TEST(DemoOnXInput, KeysMoveTheScrollBarAndAListPicksTheFrame) {
   TXDisplay x(120);
   if (!x.Running()) GTEST_SKIP() << x.Error();

@@ -13,7 +13,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "Palettes.h"
 #include "QTK_onoffbut.h"
+#include "StdCtrls.h"
 #include "mainfrm.h"
 
 namespace qtk {
@@ -118,6 +120,60 @@ TEST_F(FormHostTest, FormThatMovesOrSizesItself) {
   EXPECT_EQ(host->size(), QSize(500, 400));
   EXPECT_EQ(form->Widget()->geometry(), host->rect());
   EXPECT_EQ(form->ClientWidth(), 500);
+}
+
+// A palette set on the main window reaches the form it hosts and only that form: its face,
+// a switch that paints at once on a click, and a text field turn dark, while another form
+// and the application's system colours stay as they were; without it they come back.
+TEST_F(FormHostTest, AFormInADarkMainWindowIsDark) {
+  QMainWindow window;
+  auto* host = new TFormHost;
+  window.setCentralWidget(host);
+  TForm* form = host->Form();
+  auto* button = new TOnOffBut(form);
+  button->SetParent(form);
+  button->SetBounds(10, 10, 120, 30);
+  button->SetColorText(clBtnText);
+  button->SetRightText("On");
+  button->Font()->SetQuality(TFontQuality::fqNonAntialiased);
+  auto* edit = new TEdit(form);
+  edit->SetParent(form);
+  edit->SetBounds(10, 50, 100, 24);
+  window.resize(240, 120);
+  TFormHost other;
+  window.show();
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  const auto face = [](TForm* f) { return f->Widget()->grab().toImage().pixelColor(f->ClientWidth() - 5, 100); };
+  const QColor classic(0xC0, 0xC0, 0xC0), dark(0x32, 0x32, 0x32);
+  ASSERT_EQ(face(form), classic);
+
+  window.setPalette(DarkPalette());
+  Settle();
+  EXPECT_EQ(face(form), dark);
+  EXPECT_EQ(face(other.Form()), classic);
+  EXPECT_EQ(ColorToRGB(clBtnFace), 0xC0C0C0u);
+  const QImage shot = form->Widget()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(15, 15), dark);  // inside the switch's frame
+  EXPECT_EQ(shot.pixelColor(edit->Left() + edit->Width() - 6, edit->Top() + 12), QColor(0x24, 0x24, 0x24));
+
+  // A click turns the switch, which paints at once, in the window's colours.
+  QTest::mouseClick(form->Widget(), Qt::LeftButton, {},
+                    QPoint(button->Left() + button->LeftSpace() + button->GlyphWidth() / 2,
+                           button->Top() + button->TopSpace() + button->GlyphHeight() / 2));
+  TBitmap* surface = form->Surface();
+  EXPECT_EQ(surface->PixelAt(15, 15), 0x323232u);
+  bool lightText = false;
+  for (int y = 10; y < 40; ++y)
+    for (int x = button->LeftSpace() + button->GlyphWidth() + 12; x < 130; ++x)
+      lightText |= surface->PixelAt(x, y) == 0xF0F0F0u;
+  EXPECT_TRUE(lightText);
+
+  window.setPalette(QPalette());
+  Settle();
+  EXPECT_EQ(face(form), classic);
+  EXPECT_EQ(form->Widget()->grab().toImage().pixelColor(15, 15), classic);
 }
 
 // The host frees the form with itself; a form freed first leaves the host empty, and a

@@ -22,6 +22,7 @@
 #include "FormReader.h"
 #include "FormWriter.h"
 #include "Forms.h"
+#include "Palettes.h"
 
 namespace qtk {
 namespace {
@@ -391,6 +392,43 @@ TEST_F(ColSel, TheClosedControlAndTheOpenListDrawTheirRowsThroughTheSelector) {
         << row;
   }
   EXPECT_EQ(rows, 8);  // DropDownCount; the rest scroll
+  CloseList();
+}
+
+// A system entry's bar in the open list and the names beside the bars follow the
+// application palette; the entries keep their identifiers, and a SelColor search that
+// resolved a system colour once keeps the entry it found.
+TEST_F(ColSel, SystemEntriesAndNamesFollowThePaletteWhileTheListIsOpen) {
+  Application->Initialize();
+  sel->SetNumColors(47);
+  sel->SetSelColor(clBtnFace);  // the first listed entry of its RGB: clSilver
+  ASSERT_EQ(sel->SelColor(), clSilver);
+  sel->SetDroppedDown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sel->DroppedDown(); }));
+  QAbstractItemView* view = Q()->view();
+  const int row = 24;  // entry 25
+  ASSERT_EQ(sel->EntryName(row + 1), "clBtnFace");
+  view->scrollTo(view->model()->index(row, 0));
+  const auto look = [&] {
+    const QImage list = view->viewport()->grab().toImage();
+    const QRect r = view->visualRect(view->model()->index(row, 0));
+    std::pair<QColor, bool> seen{list.pixelColor(r.left() + 18, r.center().y()), false};
+    for (int x = r.left() + 40; x < r.right(); ++x)
+      for (int y = r.top(); y <= r.bottom(); ++y) seen.second |= list.pixelColor(x, y) == QColor(0xF0, 0xF0, 0xF0);
+    return seen;
+  };
+  EXPECT_EQ(look().first, QColor(0xC0, 0xC0, 0xC0));
+  QApplication::setPalette(DarkPalette());
+  QApplication::processEvents();
+  const auto [bar, lightName] = look();
+  EXPECT_EQ(bar, QColor(0x32, 0x32, 0x32));
+  EXPECT_TRUE(lightName) << "the name in the dark palette's window text";
+  EXPECT_EQ(sel->EntryName(row + 1), "clBtnFace");
+  EXPECT_EQ(sel->EntryColor(row + 1), clBtnFace);
+  EXPECT_EQ(sel->SelColor(), clSilver);
+  QApplication::setPalette(QPalette());
+  QApplication::processEvents();
+  EXPECT_EQ(look().first, QColor(0xC0, 0xC0, 0xC0));
   CloseList();
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -22,6 +23,7 @@
 #include "FormReader.h"
 #include "FormWriter.h"
 #include "Forms.h"
+#include "Palettes.h"
 #include "PixelTestUtil.h"
 #include "QTK_gradfl.h"
 #include "StdCtrls.h"
@@ -1083,6 +1085,53 @@ TEST_F(OnOffPaint, DisabledTextsAreEmbossedWithoutABackground) {
   EXPECT_EQ(bmp.PixelAt(1, 1), clCream);  // no text cell painted over the background
   for (int y = 1; y <= 16; ++y)
     for (int x = 3; x <= 18; ++x) ASSERT_FALSE(Saturated(bmp.PixelAt(x, y))) << x << "," << y;
+}
+
+// A switch's text, its disabled emboss and a csSystem frame in the application palette of
+// the moment; the stored colours keep their identifiers.
+TEST_F(OnOffPaint, TextEmbossAndSystemFrameFollowTheApplicationPalette) {
+  Application->Initialize();
+  but->SetButtonStyle(oobsCheckbox);
+  but->SetAutoCenter(false);
+  but->SetBounds(10, 20, 150, 40);
+  but->SetLeftSpace(2);
+  but->SetTopSpace(0);
+  but->SetRightText("Switch");
+  but->SetColorBackgnd(clBtnFace);
+  but->SetColorText(clBtnText);
+  but->SetFrameStyle(TFrameStyle::fsLowered);
+  but->SetColorScheme(TColorScheme::csSystem);
+  const TRect text = Rect(22, 2, 148, 38);
+  const auto count = [&text](const TBitmap& bmp, TColor c) {
+    return static_cast<int>(text.Width() * text.Height()) - CountPainted(bmp, c, text);
+  };
+  const struct {
+    const char* name;
+    QPalette palette;
+    TColor face, ink, grey, lit, shadow;
+  } palettes[] = {
+      {"light", QPalette(), 0xC0C0C0, clBlack, 0x808080, clWhite, 0x808080},
+      {"dark", DarkPalette(), 0x323232, 0xF0F0F0, 0xA0A0A0, 0x4B4B4B, 0x212121},
+      {"light again", QPalette(), 0xC0C0C0, clBlack, 0x808080, clWhite, 0x808080},
+  };
+  for (const auto& p : palettes) {
+    SCOPED_TRACE(p.name);
+    QApplication::setPalette(p.palette);
+    but->SetEnabled(true);
+    const TBitmap& bmp = Render();
+    EXPECT_EQ(bmp.PixelAt(3, 30), p.face);
+    EXPECT_GT(count(bmp, p.ink), 0) << "text";
+    EXPECT_EQ(count(bmp, p.face) + count(bmp, p.ink), text.Width() * text.Height()) << "text on the face alone";
+    EXPECT_EQ(bmp.PixelAt(0, 0), p.shadow);  // a lowered frame: shadow on the top and left...
+    EXPECT_EQ(bmp.PixelAt(149, 39), p.lit);  // ...highlight on the bottom and right
+    but->SetEnabled(false);
+    const TBitmap& greyed = Render();
+    EXPECT_GT(count(greyed, p.grey), 0) << "grey text";
+    EXPECT_GT(count(greyed, p.lit), 0) << "lit emboss";
+    EXPECT_EQ(count(greyed, p.face) + count(greyed, p.grey) + count(greyed, p.lit), text.Width() * text.Height());
+  }
+  EXPECT_EQ(but->ColorBackgnd(), clBtnFace);
+  EXPECT_EQ(but->ColorText(), clBtnText);
 }
 
 TEST_F(OnOffPaint, HiddenButtonsDrawNothingAndPaintNowNeedsAParent) {

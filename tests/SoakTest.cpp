@@ -314,10 +314,12 @@ class Soak {
       }
     } else if (roll < 76) {
       g.push_back("scroll:SBarAngle=" + std::to_string(rng_.Between(0, 360)));
-    } else if (roll < 80) {
+    } else if (roll < 79) {
       const int w = rng_.Percent(10) ? rng_.Between(1, 3) : rng_.Between(1, 1400);
       const int h = rng_.Percent(10) ? rng_.Between(1, 3) : rng_.Between(1, 1000);
       g.push_back("resize:" + std::to_string(w) + "," + std::to_string(h));
+    } else if (roll < 80) {  // the desktop turns light or dark, perhaps with a list open
+      g.push_back(rng_.Percent(50) ? "palette:dark" : "palette:light");
     } else if (!props_.empty()) {
       const SettableProp& p = rng_.Pick(props_);
       g.push_back("set:" + p.path + "=" + ValueFor(p));

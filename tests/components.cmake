@@ -15,8 +15,12 @@ target_compile_definitions(QTK_onoffbutTest PRIVATE QTK_GLYPHS_PATH="$<TARGET_FI
 add_dependencies(QTK_onoffbutTest qtk-glyphs)
 qtk_add_test(QTK_ColselTest SOURCES QTK_ColselTest.cpp LIBS qtk_components qtk_forms Qt6::Test)
 qtk_add_test(DemoOnXTest SOURCES DemoOnXTest.cpp LIBS Qt6::Core Qt6::Gui)
-target_compile_definitions(DemoOnXTest PRIVATE QTK_DEMO_PATH="$<TARGET_FILE:qtk-demo>")
-add_dependencies(DemoOnXTest qtk-demo)
+# The demo window whose application palette a test switches while it runs.
+add_executable(DemoPaletteProbe support/DemoPaletteProbe.cpp)
+target_link_libraries(DemoPaletteProbe PRIVATE qtk_demo_form)
+target_compile_definitions(DemoOnXTest PRIVATE QTK_DEMO_PATH="$<TARGET_FILE:qtk-demo>"
+                                               QTK_PALETTE_PROBE_PATH="$<TARGET_FILE:DemoPaletteProbe>")
+add_dependencies(DemoOnXTest qtk-demo DemoPaletteProbe)
 qtk_add_test(FormHostTest SOURCES FormHostTest.cpp LIBS qtk_demo_form Qt6::Test)
 # Random sequences of the demo's actions through the headless driver; its settings
 # (seed, length, time bound) are at the top of SoakTest.cpp.

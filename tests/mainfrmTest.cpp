@@ -16,6 +16,9 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QWindow>
+#include <cstdio>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -28,6 +31,8 @@
 #include "FormWriter.h"
 #include "Numerics.h"
 #include "PrefaultHeap.h"
+#include "Contrast.h"
+#include "Palettes.h"
 #include "PixelTestUtil.h"
 #include "QtBridge.h"
 #include "TextInk.h"
@@ -412,6 +417,67 @@ TEST_F(DemoWindow, ArrowKeysMoveTheFocusedScrollBarAndAClickFocusesIt) {
   QTest::keyClick(Window(), Qt::Key_End);
   EXPECT_EQ(label->TextAngle(), 360);
   EXPECT_EQ(form->SBarAngle->Position(), 360);
+}
+
+// ---- the dark palette ------------------------------------------------------------------
+
+// Every text of the demo in the dark palette, measured on the window as it shows: the texts
+// whose colour and background both follow the palette read at 4.5:1 or more. Those over the
+// form's own stored colours (clWindowText labels and black switch texts on the light
+// gradient, the maroon caption on the silver label) are measured and reported only.
+TEST_F(DemoWindow, EveryTextThatFollowsTheDarkPaletteReadsAtFourAndAHalf) {
+  QApplication::setPalette(DarkPalette());
+  Settle();
+  struct Text {
+    std::string name;
+    bool follows;  // colour and background both from the palette
+    QRect area;
+    std::function<void(bool)> show;
+  };
+  std::vector<Text> texts;
+  for (TLabel* l : {form->LblFeedback, form->Label1, form->Label2, form->Label3, form->Label4})
+    texts.push_back({l->Name(), false, ToQRect(l->BoundsRect()), [l](bool on) { l->SetVisible(on); }});
+  for (TOnOffBut* b : {form->OOButAutoCenter, form->OOButAntiAlias, form->OOButEnabled, form->OOButTransparent}) {
+    const int textLeft = b->LeftSpace() + b->GlyphWidth() + 1;
+    texts.push_back({b->Name(), false, QRect(b->Left() + textLeft, b->Top(), b->Width() - textLeft, b->Height()),
+                     [b, text = b->RightText()](bool on) { b->SetRightText(on ? text : ""); }});
+  }
+  texts.push_back({"MyRotLab", false, ToQRect(label->BoundsRect()),
+                   [this, text = label->Caption()](bool on) { label->SetCaption(on ? text : ""); }});
+  // The windowed controls: the selector's name beside its bar, Qt's own texts.
+  const auto widgetArea = [this](std::string_view name, int skip) {
+    return host.ComponentWidget(name)->geometry().adjusted(skip, 0, 0, 0);
+  };
+  for (TCustomComboBox* box : {static_cast<TCustomComboBox*>(form->CSelBakColor),
+                               static_cast<TCustomComboBox*>(form->ComboBox1),
+                               static_cast<TCustomComboBox*>(form->CBoxAlignment)}) {
+    const int skip = box == form->CSelBakColor ? form->CSelBakColor->ColorBarWidth() + 8 : 0;  // past the bar
+    texts.push_back({box->Name(), true, widgetArea(box->Name(), skip),
+                     [box, row = box->ItemIndex()](bool on) { box->SetItemIndex(on ? row : -1); }});
+  }
+  texts.push_back({"EdCaption", true, widgetArea("EdCaption", 0),
+                   [this, text = form->EdCaption->Text()](bool on) { form->EdCaption->SetText(on ? text : ""); }});
+  texts.push_back({"ButSelFont", true, widgetArea("ButSelFont", 0),
+                   [this, text = form->ButSelFont->Caption()](bool on) { form->ButSelFont->SetCaption(on ? text : ""); }});
+
+  std::cout << "text              ink      background  contrast  follows the palette\n";
+  for (const Text& t : texts) {
+    const QImage with = host.Grab();
+    t.show(false);
+    Settle();
+    const QImage without = host.Grab();
+    t.show(true);
+    Settle();
+    const TTextContrast c = TextContrast(with, without, t.area);
+    std::printf("%-17s %s  %s     %5.2f:1    %s\n", t.name.c_str(), c.Ink.name().toLatin1().constData(),
+                c.Background.name().toLatin1().constData(), c.Ratio, t.follows ? "yes" : "no");
+    EXPECT_GT(c.Ratio, 1.0) << t.name << ": no text found";
+    if (t.follows) {
+      EXPECT_GE(c.Ratio, 4.5) << t.name;
+    }
+  }
+  QApplication::setPalette(QPalette());
+  Settle();
 }
 
 // ---- every text whole at every resolution --------------------------------------------

@@ -54,6 +54,33 @@ TEST(QtkShot, DefaultRunShowsTheDesignedClientArea) {
   EXPECT_EQ(QImage(png).size(), QSize(429, 291));
 }
 
+// A palette from the start and a switch in mid-run: the dark picture differs, switching to
+// dark and back gives the default picture byte for byte, and the form writes the same text.
+TEST(QtkShot, PalettesFromTheStartAndSwitchedMidRun) {
+  QTemporaryDir dir;
+  const auto run = [&](const QString& name, QStringList args) {
+    const QString png = dir.filePath(name);
+    const ShotResult r = Shot(QStringList{"--dump"} << args.replaceInStrings("OUT", png));
+    EXPECT_EQ(r.status, 0) << r.err;
+    return std::pair{QImage(png), r.out};
+  };
+  const auto [plain, plainForm] = run("plain.png", {"OUT"});
+  const auto [light, lightForm] = run("light.png", {"--palette", "light", "OUT"});
+  const auto [dark, darkForm] = run("dark.png", {"--palette", "dark", "OUT"});
+  const auto [switched, switchedForm] = run("switched.png", {"OUT", "palette:dark"});
+  const auto [back, backForm] = run("back.png", {"OUT", "palette:dark", "palette:light"});
+  ASSERT_FALSE(plain.isNull());
+  EXPECT_EQ(light, plain);
+  EXPECT_NE(dark, plain);
+  EXPECT_EQ(switched, dark);
+  EXPECT_EQ(back, plain);
+  // The colour selector's face shows the palette's window colour beside the name.
+  const QPoint face(272 + 145 - 30, 144 + 4);
+  EXPECT_EQ(plain.pixelColor(face), QColor(Qt::white));
+  EXPECT_EQ(dark.pixelColor(face), QColor(0x24, 0x24, 0x24));
+  for (const std::string* form : {&lightForm, &darkForm, &switchedForm, &backForm}) EXPECT_EQ(*form, plainForm);
+}
+
 // Keyboard use of the demo's windowed controls; the dump shows what the form's handlers did.
 TEST(QtkShot, KeyboardActionsReachTheFocusedControl) {
   QTemporaryDir dir;
@@ -179,6 +206,7 @@ TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
       {"wait:-5", "milliseconds"},
       {"dialog:accept", "no dialog or popup menu is open"},
       {"dialog:yes", "expected dialog:accept or dialog:cancel"},
+      {"palette:blue", "expected palette:light or palette:dark"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg);
@@ -194,6 +222,9 @@ TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
   EXPECT_FALSE(QFile::exists(png));
   EXPECT_EQ(Shot({}).status, 2);
   EXPECT_EQ(Shot({"--ppi", "abc", png}).status, 2);
+  const ShotResult palette = Shot({"--palette", "blue", png});
+  EXPECT_EQ(palette.status, 2);
+  EXPECT_NE(palette.err.find("--palette: expected light or dark"), std::string::npos) << palette.err;
   // Typed keys would be lost while no control has the focus (with every windowed control
   // disabled, none has).
   QStringList disabled{png};
@@ -214,7 +245,8 @@ TEST(QtkShot, HelpListsEveryAction) {
     EXPECT_EQ(r.err, "");
     for (const char* action : {"set:", "press:", "move:", "release:", "click:", "dblclick:", "rclick:", "focus:",
                                "key:", "type:", "wait:", "select:", "scroll:", "resize:", "dialog:accept",
-                               "dialog:cancel", "--ppi", "--dump", "set:MyRotLab.Caption='Hi'"})
+                               "dialog:cancel", "palette:light|dark", "--ppi", "--palette", "--dump",
+                               "set:MyRotLab.Caption='Hi'"})
       EXPECT_NE(r.out.find(action), std::string::npos) << action;
   }
 }

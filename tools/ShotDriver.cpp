@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "DemoHost.h"
+#include "Palettes.h"
 
 namespace qtk {
 
@@ -25,6 +26,12 @@ std::optional<int> ParseInt(std::string_view s) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return v;
+}
+
+std::optional<QPalette> NamedPalette(std::string_view name) {
+  if (name == "light") return QPalette();  // nothing set: the application's own palette again
+  if (name == "dark") return DarkPalette();
+  return std::nullopt;
 }
 
 namespace {
@@ -238,6 +245,10 @@ void ShotDriver::Perform(const std::string& arg, const std::string& kind, std::s
     if (size.x() < 1 || size.y() < 1 || size.x() > 10000 || size.y() > 10000)
       throw ShotError{arg, "size must be between 1 and 10000"};
     host_.FormWidget()->resize(size.x(), size.y());
+  } else if (kind == "palette") {
+    const auto palette = NamedPalette(rest);
+    if (!palette) throw ShotError{arg, "expected palette:light or palette:dark"};
+    QApplication::setPalette(*palette);
   } else if (kind == "dialog") {
     // An answer that a dialog or menu took is never run as an action of its own.
     if (IsAnswer(arg)) throw ShotError{arg, "no dialog or popup menu is open"};

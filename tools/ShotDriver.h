@@ -3,6 +3,7 @@
 // the demo window in this process. qtk-shot runs them from its command line; the soak test
 // runs random sequences of them. tools/qtk-shot.cpp lists the actions.
 
+#include <QPalette>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -17,6 +18,11 @@ namespace qtk {
 
 // The whole of `s` as a decimal int; nullopt for anything else.
 std::optional<int> ParseInt(std::string_view s);
+
+// The application palette named `name`: "light", the palette a headless run starts with
+// (the suite's classic grey system colours, Qt's widgets in Qt's own light colours), or
+// "dark", DarkPalette(). Nullopt for other names.
+std::optional<QPalette> NamedPalette(std::string_view name);
 
 class DemoHost;
 

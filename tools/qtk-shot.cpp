@@ -1,7 +1,7 @@
 // qtk-shot: loads the demo window headlessly, runs scripted user actions on it and
 // writes its client area to a PNG file.
 //
-//   qtk-shot [--ppi N] [--dump] OUT.png [ACTION ...]
+//   qtk-shot [--ppi N] [--palette light|dark] [--dump] OUT.png [ACTION ...]
 //
 // Actions (X, Y in the form's client coordinates):
 //   set:NAME.PROP=VALUE   set a published property (VALUE in form-file syntax)
@@ -20,6 +20,7 @@
 //   select:NAME=INDEX     the user picks row INDEX of combo box NAME
 //   scroll:NAME=POS       the user drags scroll bar NAME to POS
 //   resize:W,H            the client area becomes W x H
+//   palette:light|dark    the application palette changes (the window follows at once)
 //   dialog:accept         answers the modal dialog or popup menu that the action before
 //   dialog:cancel         opened: accept confirms what the dialog holds, cancel cancels it;
 //                         a menu is closed without a choice either way. A dialog or menu
@@ -53,10 +54,12 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 }
 
 constexpr const char* kUsage =
-    "usage: qtk-shot [--ppi N] [--dump] OUT.png [ACTION ...]\n"
+    "usage: qtk-shot [--ppi N] [--palette light|dark] [--dump] OUT.png [ACTION ...]\n"
     "Loads the demo window headlessly, runs the actions in order and writes the client area to\n"
     "OUT.png.\n"
     "  --ppi N               screen resolution in pixels per inch, 24 .. 960 (default 120)\n"
+    "  --palette NAME        the application palette from the start: light (the default: the\n"
+    "                        classic grey system colours) or dark (the suite's dark palette)\n"
     "  --dump                also print the form as the form writer streams it, to standard output\n"
     "  -h, --help            print this help and exit\n"
     "Actions (X, Y in the form's client coordinates):\n"
@@ -75,6 +78,7 @@ constexpr const char* kUsage =
     "  select:NAME=INDEX     the user picks row INDEX of combo box NAME\n"
     "  scroll:NAME=POS       the user drags scroll bar NAME to POS\n"
     "  resize:W,H            the client area becomes W x H\n"
+    "  palette:light|dark    switches the application palette; the window repaints in it\n"
     "  dialog:accept         answers the modal dialog or popup menu that the action before\n"
     "  dialog:cancel         opened (one left without an answer is cancelled)\n"
     "Exit status: 0 the PNG is written; 1 a failure of the demo or of writing the file; 2 a bad\n"
@@ -97,7 +101,7 @@ int Finish() {
 
 int Usage(const std::string& message) {
   std::cerr << "qtk-shot: " << message << "\n"
-            << "usage: qtk-shot [--ppi N] [--dump] OUT.png [ACTION ...]\n";
+            << "usage: qtk-shot [--ppi N] [--palette light|dark] [--dump] OUT.png [ACTION ...]\n";
   return 2;
 }
 
@@ -108,6 +112,7 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(QuietMessages);
   int ppi = 120;
   bool dump = false;
+  std::optional<QPalette> palette;
   std::string out;
   std::deque<std::string> actions;
   for (int i = 1; i < argc; ++i) {
@@ -120,6 +125,10 @@ int main(int argc, char** argv) {
       const auto v = i + 1 < argc ? ParseInt(argv[i + 1]) : std::nullopt;
       if (!v || *v < 24 || *v > 960) return Usage("--ppi: expected a whole number from 24 to 960");
       ppi = *v;
+      ++i;
+    } else if (a == "--palette") {
+      palette = i + 1 < argc ? NamedPalette(argv[i + 1]) : std::nullopt;
+      if (!palette) return Usage("--palette: expected light or dark");
       ++i;
     } else if (a == "--dump") {
       dump = true;
@@ -136,7 +145,7 @@ int main(int argc, char** argv) {
     PrefaultHeap(std::size_t{1} << 20);  // about what start-up allocates
     // The application object makes the QApplication, which keeps a reference to its count.
     static int qtArgc = 1;
-    DemoHost host(qtArgc, argv, ppi);
+    DemoHost host(qtArgc, argv, ppi, palette ? &*palette : nullptr);
     ShotDriver driver(host, [](const std::string& note) { std::cerr << "qtk-shot: " << note << "\n"; });
     while (!actions.empty()) driver.Step(actions);
     const QImage shot = host.Shown();

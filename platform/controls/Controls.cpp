@@ -130,6 +130,7 @@ struct SurfaceState {
   TControl* clickTarget = nullptr;  // pressed with the left button (not a double click)
   TControl* hovered = nullptr;      // graphic child under the pointer
   QObject* hook = nullptr;          // event filter on the widget
+  TWindowColors colors;             // of the widget's palette, for a form
 };
 
 // Forwards focus (and, for widgets that are not surfaces, mouse) events of a control's
@@ -341,6 +342,14 @@ void TControl::SetCaption(const std::string& caption) {
   TextChanged();
 }
 
+const TSysColors* TControl::WindowSysColors() const {
+  const TControl* top = this;
+  while (top->parent_) top = top->parent_;
+  if (!top->IsWindowed()) return nullptr;
+  const auto* form = static_cast<const TWinControl*>(top);
+  return form->widget_ ? PaletteSysColors(form->widget_->palette(), form->surface_->colors) : nullptr;
+}
+
 void TControl::Invalidate() {
   if (parent_ && visible_) parent_->InvalidateRect(BoundsRect());
 }
@@ -385,6 +394,7 @@ void TControl::FontChanged() { Invalidate(); }
 void TControl::ColorChanged() { Invalidate(); }
 void TControl::TextChanged() { Invalidate(); }
 void TControl::EnabledChanged() { Invalidate(); }
+void TControl::SysColorsChanged() { Invalidate(); }
 
 void TControl::VisibleChanged() {
   // Hiding must repaint the area too, so the visibility test of Invalidate is skipped.
@@ -671,6 +681,11 @@ void TWinControl::FontChanged() {
 
 void TWinControl::ColorChanged() { TControl::ColorChanged(); }
 
+void TWinControl::SysColorsChanged() {
+  for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i]->SysColorsChanged();
+  Invalidate();
+}
+
 void TWinControl::EnabledChanged() {
   if (widget_) widget_->setEnabled(Enabled());
   TControl::EnabledChanged();
@@ -794,6 +809,7 @@ void TWinControl::PresentRect(const TRect& r) {
 }
 
 void TWinControl::RenderInvalid() {
+  const TSysColorScope colors(WindowSysColors());
   TBitmap* bitmap = Surface();
   SurfaceState& s = *surface_;
   const QRegion region = s.invalid & ToQRect(Bounds(s.area.Left, s.area.Top, bitmap->Width(), bitmap->Height()));
@@ -966,6 +982,18 @@ void TSurfaceWidget::PrefaultWindowStore() {
   if (bits == prefaulted_) return;
   prefaulted_ = bits;
   PrefaultPages(const_cast<uchar*>(bits), static_cast<std::size_t>(pixels->sizeInBytes()));
+}
+
+// A form's window takes its palette from the application or from the widget that hosts it;
+// the form tells its controls.
+void TSurfaceWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange || !control_ || control_->Parent()) return;
+  try {
+    control_->SysColorsChanged();
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
 }
 
 void TSurfaceWidget::resizeEvent(QResizeEvent* event) {

@@ -115,6 +115,11 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   bool ParentShowHint() const { return parentShowHint_; }
   void SetParentShowHint(bool on) { parentShowHint_ = on; }
 
+  /// The system colours the control's window shows: those of its form's palette (set on a
+  /// widget that hosts the form), or null while that is the application's. The paint cycle
+  /// resolves through them; a control that paints at once sets them with a TSysColorScope.
+  const TSysColors* WindowSysColors() const;
+
   /// Schedules a repaint of the control's rectangle (through the parent's invalid region).
   virtual void Invalidate();
   /// Paints any pending invalid area of the parent now (a windowed control: its own).
@@ -161,6 +166,9 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   virtual void TextChanged();
   virtual void EnabledChanged();
   virtual void VisibleChanged();
+  /// The system colours of the control's window changed with its palette. The default
+  /// repaints; a control that keeps anything made from system colours renews it here.
+  virtual void SysColorsChanged();
   bool IsColorStored() const { return !parentColor_; }
   bool IsFontStored() const { return !parentFont_; }
 
@@ -312,6 +320,8 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   void ColorChanged() override;
   void EnabledChanged() override;
   void VisibleChanged() override;
+  /// Tells every child control, then repaints the whole client area.
+  void SysColorsChanged() override;
 
  private:
   friend class TControl;

@@ -135,6 +135,21 @@ QIcon ColorSwatch(TColor color, QSize size) {
   return QIcon(QPixmap::fromImage(swatch.ToImage()));
 }
 
+// Calls `changed` whenever the palette of the widget it watches changes.
+class TPaletteHook : public QObject {
+ public:
+  TPaletteHook(QWidget* watched, std::function<void()> changed) : QObject(watched), changed_(std::move(changed)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::PaletteChange) changed_();
+    return false;
+  }
+
+ private:
+  std::function<void()> changed_;
+};
+
 }  // namespace
 
 TFontDialog::TColorRowPainter& TFontDialog::ColorRowPainter() {
@@ -202,13 +217,17 @@ bool TFontDialog::Execute() {
   }
   auto addColor = [&](TColor value, std::string_view name) {
     f.color->addItem(ToQString(name), QVariant::fromValue(static_cast<uint>(value)));
-    if (swatches) f.color->setItemIcon(f.color->count() - 1, ColorSwatch(value, f.color->iconSize()));
   };
   const auto standard = StandardColors();
   for (std::size_t i = 0; i < 16 && i < standard.size(); ++i) addColor(standard[i].Value, standard[i].Name);
   if (f.color->findData(QVariant::fromValue(static_cast<uint>(font_->Color()))) < 0)
     addColor(font_->Color(), ColorToString(font_->Color()));
   f.color->setCurrentIndex(f.color->findData(QVariant::fromValue(static_cast<uint>(font_->Color()))));
+  auto paintSwatches = [&] {
+    for (int i = 0; swatches && i < f.color->count(); ++i)
+      f.color->setItemIcon(i, ColorSwatch(static_cast<TColor>(f.color->itemData(i).toUInt()), f.color->iconSize()));
+  };
+  paintSwatches();
   if (effects) {
     form->addRow(QString(), f.underline);
     form->addRow(QString(), f.strikeout);
@@ -234,6 +253,11 @@ bool TFontDialog::Execute() {
     f.sample->setPalette(palette);
   };
   refresh();
+  // The swatches and the sample's colour are made of system colours: a new palette renews them.
+  new TPaletteHook(&dialog, [paintSwatches, refresh] {
+    paintSwatches();
+    refresh();
+  });
   QObject::connect(f.family, &QComboBox::currentIndexChanged, &dialog, refresh);
   QObject::connect(f.style, &QComboBox::currentIndexChanged, &dialog, refresh);
   QObject::connect(f.size, &QSpinBox::valueChanged, &dialog, refresh);

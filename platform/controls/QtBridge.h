@@ -2,6 +2,7 @@
 // Conversions between the platform's values and Qt's, shared by the controls' widgets.
 
 #include <QColor>
+#include <QPalette>
 #include <QPointF>
 #include <QFont>
 #include <QRect>
@@ -65,6 +66,19 @@ inline TColor ToTColor(const QColor& c) {
 }
 
 inline QFont ToQFont(const TFont& font) { return QFontFromLogFont(font.LogFont()); }
+
+// The system colours a window with `palette` shows: null while they are the application's,
+// else the palette's, kept in `cache` until the palette or the application's changes.
+struct TWindowColors {
+  qint64 key = -1;
+  unsigned generation = 0;
+  bool own = false;
+  TSysColors colors{};
+};
+const TSysColors* PaletteSysColors(const QPalette& palette, TWindowColors& cache);
+// From now on the application's system colours follow the application palette (once per
+// application object); headless, the palette it starts with stands for the classic desktop.
+void FollowApplicationPalette();
 
 // Held buttons and modifier keys as the platform's shift state.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);

@@ -39,6 +39,21 @@ bool LessText(const std::string& a, const std::string& b) {
   });
 }
 
+// A text field's background is the control's Color, resolved in its window's system colours.
+void SetBaseColor(const TControl* control, QWidget* widget) {
+  if (!widget) return;
+  QColor base;
+  {
+    const TSysColorScope colors(control->WindowSysColors());
+    base = ToQColor(control->Color());
+  }
+  if (widget->palette().color(QPalette::Base) == base && widget->palette().isBrushSet(QPalette::Active, QPalette::Base))
+    return;
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Base, base);
+  widget->setPalette(palette);
+}
+
 // Runs a handler of the event loop; exceptions go to the platform's handler.
 template <class F>
 void Guarded(F&& f) {
@@ -287,6 +302,7 @@ std::uint32_t AlignmentFlag(TAlignment a) {
 }  // namespace
 
 void TCustomLabel::Paint() {
+  const TSysColorScope colors(WindowSysColors());  // also when painting at once
   TCanvas* canvas = Canvas();
   TRect rect = ClientRect();
   if (!Transparent()) {
@@ -318,7 +334,8 @@ void TCustomLabel::DoDrawText(TRect& rect, std::uint32_t flags) {
     canvas->Font()->SetColor(clBtnHighlight);
     DrawText(canvas, text, rect, flags);
     rect = Rect(SatSub(rect.Left, 1), SatSub(rect.Top, 1), SatSub(rect.Right, 1), SatSub(rect.Bottom, 1));
-    canvas->Font()->SetColor(clBtnShadow);
+    // Grey text rather than the bevel shadow: a dark desktop's shadow is darker than its face.
+    canvas->Font()->SetColor(clGrayText);
   }
   DrawText(canvas, text, rect, flags);
 }
@@ -851,6 +868,7 @@ void TCustomComboBox::TypeToSelect(std::string_view text) {
 }
 
 void TCustomComboBox::PaintItem(int index, const TRect& rect, TOwnerDrawState state, TBitmap& bitmap) {
+  const TSysColorScope colors(WindowSysColors());
   auto* canvas = static_cast<TItemCanvas*>(canvas_.get());
   canvas->Attach(&bitmap, rect);
   try {
@@ -897,19 +915,18 @@ QWidget* TCustomComboBox::CreateWidget(QWidget* parentWidget) {
 
 void TCustomComboBox::InitWidget() {
   TWinControl::InitWidget();
-  QPalette palette = Combo()->palette();
-  palette.setColor(QPalette::Base, ToQColor(Color()));
-  Combo()->setPalette(palette);
+  SetBaseColor(this, Combo());
   SyncWidget();
 }
 
 void TCustomComboBox::ColorChanged() {
-  if (Combo()) {
-    QPalette palette = Combo()->palette();
-    palette.setColor(QPalette::Base, ToQColor(Color()));
-    Combo()->setPalette(palette);
-  }
+  SetBaseColor(this, Combo());
   TWinControl::ColorChanged();
+}
+
+void TCustomComboBox::SysColorsChanged() {
+  SetBaseColor(this, Combo());
+  TWinControl::SysColorsChanged();
 }
 
 void TCustomComboBox::SyncWidget() {
@@ -1006,12 +1023,13 @@ void TEdit::TextChanged() {
 }
 
 void TEdit::ColorChanged() {
-  if (QWidget* w = Widget()) {
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Base, ToQColor(Color()));
-    w->setPalette(palette);
-  }
+  SetBaseColor(this, Widget());
   TWinControl::ColorChanged();
+}
+
+void TEdit::SysColorsChanged() {
+  SetBaseColor(this, Widget());
+  TWinControl::SysColorsChanged();
 }
 
 QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
@@ -1019,9 +1037,7 @@ QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
   edit->setText(ToQString(Text()));
   edit->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
   edit->setReadOnly(readOnly_);
-  QPalette palette = edit->palette();
-  palette.setColor(QPalette::Base, ToQColor(Color()));
-  edit->setPalette(palette);
+  SetBaseColor(this, edit);
   QObject::connect(edit, &QLineEdit::textChanged, edit,
                    [this](const QString& text) { Guarded([&] { SetText(ToStdString(text)); }); });
   return edit;

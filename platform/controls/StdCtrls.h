@@ -95,7 +95,7 @@ class QTK_PLATFORM_EXPORT TCustomLabel : public TGraphicControl {
 
  protected:
   /// Draws the caption in `rect` by `flags`; with DT_CALCRECT only measures it into `rect`.
-  /// Disabled: the text in clBtnHighlight one pixel right and down, then in clBtnShadow.
+  /// Disabled: the text in clBtnHighlight one pixel right and down, then in clGrayText.
   virtual void DoDrawText(TRect& rect, std::uint32_t flags);
   /// Sizes the label to its text (through DoDrawText with DT_CALCRECT) when AutoSize is on;
   /// a right-justified label keeps its right edge.
@@ -262,6 +262,7 @@ class QTK_PLATFORM_EXPORT TCustomComboBox : public TWinControl {
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
   void ColorChanged() override;
+  void SysColorsChanged() override;
   bool OwnerDrawn() const;
 
  private:
@@ -312,6 +313,7 @@ class QTK_PLATFORM_EXPORT TEdit : public TWinControl {
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void TextChanged() override;
   void ColorChanged() override;
+  void SysColorsChanged() override;
 
  private:
   int maxLength_ = 0;

@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
-#include <QPalette>
 #include <QScreen>
 #include <algorithm>
 #include <cctype>
@@ -326,53 +325,6 @@ TApplication::~TApplication() {
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
 }
 
-namespace {
-
-// Which desktop palette colour stands for each system colour that a desktop defines.
-struct TPaletteSource {
-  int index;
-  QPalette::ColorGroup group;
-  QPalette::ColorRole role;
-};
-constexpr TPaletteSource kPaletteSources[] = {
-    {0, QPalette::Active, QPalette::Button},            // scroll bar
-    {2, QPalette::Active, QPalette::Highlight},         // active caption
-    {4, QPalette::Active, QPalette::Window},            // menu
-    {5, QPalette::Active, QPalette::Base},              // window
-    {6, QPalette::Active, QPalette::Shadow},            // window frame
-    {7, QPalette::Active, QPalette::WindowText},        // menu text
-    {8, QPalette::Active, QPalette::Text},              // window text
-    {9, QPalette::Active, QPalette::HighlightedText},   // caption text
-    {12, QPalette::Active, QPalette::Mid},              // application work space
-    {13, QPalette::Active, QPalette::Highlight},        // highlight
-    {14, QPalette::Active, QPalette::HighlightedText},  // highlight text
-    {15, QPalette::Active, QPalette::Button},           // button face
-    {16, QPalette::Active, QPalette::Dark},             // button shadow
-    {17, QPalette::Disabled, QPalette::Text},           // grey text
-    {18, QPalette::Active, QPalette::ButtonText},       // button text
-    {20, QPalette::Active, QPalette::Light},            // button highlight
-    {21, QPalette::Active, QPalette::Shadow},           // 3D dark shadow
-    {22, QPalette::Active, QPalette::Midlight},         // 3D light
-    {23, QPalette::Active, QPalette::ToolTipText},      // tooltip text
-    {24, QPalette::Active, QPalette::ToolTipBase},      // tooltip background
-    {26, QPalette::Active, QPalette::Link},             // hot-tracked item
-    {29, QPalette::Active, QPalette::Highlight},        // highlighted menu item
-    {30, QPalette::Active, QPalette::Window},           // menu bar
-};
-
-// On a real desktop the system colours follow its palette; headless runs keep the fixed
-// default so that pictures do not depend on the machine.
-void ReadDesktopPalette() {
-  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-  const QPalette palette = QApplication::palette();
-  for (const TPaletteSource& s : kPaletteSources) {
-    const QColor c = palette.color(s.group, s.role);
-    SetSysColor(s.index, RGB(c.red(), c.green(), c.blue()));
-  }
-}
-
-}  // namespace
-
 void TApplication::Initialize() { Initialize(argc_, gArgv); }
 
 namespace {
@@ -421,7 +373,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     app_ = std::make_unique<QApplication>(argc, argv);
   }
   SetFontPixelsPerInch(Screen->PixelsPerInch());
-  ReadDesktopPalette();
+  FollowApplicationPalette();
   RegisterFormClasses();
   if (QApplication::windowIcon().isNull() && QFile::exists(":/res/MAINICON"))
     QApplication::setWindowIcon(QIcon(new TDeferredIcon(":/res/MAINICON")));

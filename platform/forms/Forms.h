@@ -97,8 +97,9 @@ class QTK_PLATFORM_EXPORT TApplication : public TComponent {
   ~TApplication() override;
 
   /// Creates the QApplication unless one exists (keeping argc/argv alive for it), sets the
-  /// fonts' resolution to the screen's, registers the platform's classes for form files and
-  /// sets the window icon to the resource "MAINICON". The QApplication made here takes the
+  /// fonts' resolution to the screen's, has the system colours follow the application
+  /// palette (Palettes.h), registers the platform's classes for form files and sets the
+  /// window icon to the resource "MAINICON". The QApplication made here takes the
   /// main form's font as its own (Qt's tooltips, menus and dialogs then show it too); one
   /// the program made keeps its font.
   void Initialize();

@@ -70,7 +70,7 @@ constexpr std::array<TColorIdent, 52> kIdents = {{
 constexpr std::size_t kStandardCount = 47;
 
 // The classic grey desktop, used until a desktop palette is read.
-constexpr std::array<TColor, kSysColorCount> kDefaultSysColors = {
+constexpr TSysColors kDefaultSysColors = {
     0xC0C0C0,  // 0  scroll bar
     0x808000,  // 1  desktop background: teal
     0x800000,  // 2  active caption: navy
@@ -104,10 +104,15 @@ constexpr std::array<TColor, kSysColorCount> kDefaultSysColors = {
     0xC0C0C0,  // 30 menu bar: as menu
 };
 
-std::array<TColor, kSysColorCount>& SysColors() {
-  static std::array<TColor, kSysColorCount> colors = kDefaultSysColors;
+TSysColors& SysColors() {
+  static TSysColors colors = kDefaultSysColors;
   return colors;
 }
+
+// The table of the window being painted, when it is not the application's.
+const TSysColors* gScoped = nullptr;
+
+const TSysColors& CurrentSysColors() { return gScoped ? *gScoped : SysColors(); }
 
 bool IsSystemColor(TColor c) { return (c & 0xFFFFFF00u) == clSystemColor; }
 
@@ -116,13 +121,24 @@ bool IsSystemColor(TColor c) { return (c & 0xFFFFFF00u) == clSystemColor; }
 std::span<const TColorIdent> StandardColors() { return std::span(kIdents).first(kStandardCount); }
 std::span<const TColorIdent> ColorIdents() { return kIdents; }
 
-TColor GetSysColor(int index) { return index >= 0 && index < kSysColorCount ? SysColors()[index] : clBlack; }
+const TSysColors& DefaultSysColors() { return kDefaultSysColors; }
+
+TColor GetSysColor(int index) {
+  return index >= 0 && index < kSysColorCount ? CurrentSysColors()[index] : clBlack;
+}
 
 void SetSysColor(int index, TColor rgb) {
   if (index >= 0 && index < kSysColorCount) SysColors()[index] = rgb & 0xFFFFFF;
 }
 
+void SetSysColors(const TSysColors& colors) {
+  for (int i = 0; i < kSysColorCount; ++i) SetSysColor(i, colors[i]);
+}
+
 void ResetSysColors() { SysColors() = kDefaultSysColors; }
+
+TSysColorScope::TSysColorScope(const TSysColors* colors) : saved_(gScoped) { gScoped = colors; }
+TSysColorScope::~TSysColorScope() { gScoped = saved_; }
 
 TColor ColorToRGB(TColor color) { return IsSystemColor(color) ? GetSysColor(color & 0xFF) : color; }
 

@@ -2,6 +2,7 @@
 /// \file
 /// Colours: 0x00BBGGRR RGB values, 0xFF0000nn system colours, and their identifiers.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -48,11 +49,33 @@ QTK_PLATFORM_EXPORT std::span<const TColorIdent> StandardColors();
 /// system colours).
 QTK_PLATFORM_EXPORT std::span<const TColorIdent> ColorIdents();
 
-/// RGB of a system colour (index 0..30) as the desktop currently defines it.
+/// The RGB values of the 31 system colours, by index.
+using TSysColors = std::array<TColor, kSysColorCount>;
+
+/// The classic grey desktop: the fixed default palette used when no desktop palette is read.
+QTK_PLATFORM_EXPORT const TSysColors& DefaultSysColors();
+/// RGB of a system colour (index 0..30) as the desktop currently defines it, or as the
+/// TSysColorScope in force defines it.
 QTK_PLATFORM_EXPORT TColor GetSysColor(int index);
+/// Change the application's system colours (the desktop's, outside any scope).
 QTK_PLATFORM_EXPORT void SetSysColor(int index, TColor rgb);
-/// Restores the fixed default palette used when no desktop palette is read (tests pin it).
+QTK_PLATFORM_EXPORT void SetSysColors(const TSysColors& colors);
+/// Restores the fixed default palette (tests pin it).
 QTK_PLATFORM_EXPORT void ResetSysColors();
+
+/// While it lives, system colours resolve through `colors` (a window whose palette differs
+/// from the desktop's paints so); null stands for the application's. Scopes nest. Set on the
+/// GUI thread only; threads that a paint starts and waits for see it too.
+class QTK_PLATFORM_EXPORT TSysColorScope {
+ public:
+  explicit TSysColorScope(const TSysColors* colors);
+  ~TSysColorScope();
+  TSysColorScope(const TSysColorScope&) = delete;
+  TSysColorScope& operator=(const TSysColorScope&) = delete;
+
+ private:
+  const TSysColors* saved_;
+};
 
 /// A system colour becomes its current RGB value; any other value is returned unchanged.
 QTK_PLATFORM_EXPORT TColor ColorToRGB(TColor color);

@@ -8,6 +8,7 @@
 //   ASSERT_TRUE(x.Launch(QTK_DEMO_PATH, "Rotatable Label"));
 //   x.Click({20, 30});                      // in the window's client coordinates
 //   x.Key("End");
+//   x.Send("dark\n");                       // to the program's standard input
 //   const QImage shot = x.WindowShot();     // the window's client area as the screen shows it
 
 #include <QElapsedTimer>
@@ -123,6 +124,15 @@ class TXDisplay {
     Tool("xdotool", args);
     Settle();
   }
+
+  // Writes `text` to the program's standard input and waits until its window has settled.
+  void Send(const QByteArray& text) {
+    if (!program_) return;
+    program_->write(text);
+    program_->waitForBytesWritten(5000);
+    Settle();
+  }
+  bool ProgramRunning() const { return program_ && program_->state() == QProcess::Running; }
 
   // The whole screen as xwd reads it from the server.
   QImage ScreenShot() const {
