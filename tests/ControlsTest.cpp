@@ -413,7 +413,8 @@ TEST(PublishedProperties, ControlTablesCarryThePlatformRules) {
   const TClassInfo& info = TControl::StaticClass();
   std::vector<std::string> names;
   for (const TPropInfo& p : info.Properties()) names.emplace_back(p.Name);
-  EXPECT_THAT(names, ElementsAre("Name", "Tag", "Left", "Top", "Width", "Height", "Hint"));
+  EXPECT_THAT(names, ElementsAre("Name", "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpType",
+                                 "HelpKeyword", "HelpContext"));
 
   TWinControl parent(nullptr);
   TBox box(&parent, Bounds(0, 0, 5, 5), clRed);

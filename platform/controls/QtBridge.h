@@ -66,6 +66,12 @@ inline TColor ToTColor(const QColor& c) {
 
 inline QFont ToQFont(const TFont& font) { return QFontFromLogFont(font.LogFont()); }
 
+// The pointer shape of a cursor number; nullopt for crDefault (the parent widget's).
+std::optional<Qt::CursorShape> CursorShapeOf(TCursor cursor);
+// The menu shortcut of a key press (a key code with scShift, scCtrl, scAlt); 0 for keys that
+// make none.
+std::uint16_t ShortCutOfKey(int key, Qt::KeyboardModifiers modifiers);
+
 // Held buttons and modifier keys as the platform's shift state.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 std::optional<TMouseButton> MouseButtonOf(Qt::MouseButton button);
