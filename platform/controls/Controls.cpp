@@ -237,12 +237,16 @@ void ShowHintOf(const TControl* control, QWidget* widget, const QRect& area, TPo
 }
 
 // F1: help for the control under the pointer when it lies in the window that has the
-// keyboard, else for the focused control; the first of it and its parents that carries
-// help. False when none does.
+// keyboard, else (or when neither it nor a parent carries help) for the focused control:
+// the first of the control and its parents that carries help. False when none does.
 bool RequestHelp(TControl* focused) {
   if (!Hooks().Help) return false;
-  TControl* c = gMouseControl && TopParent(gMouseControl) == TopParent(focused) ? gMouseControl : focused;
-  while (c && !c->HasHelp()) c = c->Parent();
+  auto carrier = [](TControl* c) {
+    while (c && !c->HasHelp()) c = c->Parent();
+    return c;
+  };
+  TControl* c = gMouseControl && TopParent(gMouseControl) == TopParent(focused) ? carrier(gMouseControl) : nullptr;
+  if (!c) c = carrier(focused);
   if (!c) return false;
   Hooks().Help(c);
   return true;

@@ -180,8 +180,9 @@ void TDragSession::Finish(bool drop) {
   finished_ = true;
   qApp->removeEventFilter(this);
   if (cursorSet_) QApplication::restoreOverrideCursor();
-  // The press that started the drag ends here: its release never reaches the surface.
-  if (source_) {
+  // The press that started the drag ends here: its release never reaches the surface (a
+  // drag that never began lets it through, as an ordinary release).
+  if (source_ && begun_) {
     TWinControl* surface = source_->IsWindowed() ? static_cast<TWinControl*>(source_) : source_->Parent();
     if (surface) surface->CancelMouseCapture();
   }
