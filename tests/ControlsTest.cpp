@@ -10,6 +10,7 @@
 
 #include "Controls.h"
 #include "ControlsFixture.h"
+#include "StdCtrls.h"
 
 namespace qtk {
 namespace {
@@ -509,6 +510,11 @@ TEST_F(Mouse, TooltipShowsTheShortHintOfTheControlUnderThePointer) {
   EXPECT_EQ(ToolTipAfterRest(W(), QPoint(15, 15)), "Host");
   b->SetEnabled(false);  // disabled controls show theirs too
   EXPECT_EQ(ToolTipAfterRest(W(), QPoint(60, 60)), "Bee");
+  auto* edit = new TEdit(&host);  // a windowed control with a widget of Qt's
+  edit->SetBounds(80, 60, 40, 24);
+  edit->SetParent(&host);
+  edit->SetHint("Type here|The text");
+  EXPECT_EQ(ToolTipAfterRest(W(), QPoint(90, 70)), "Type here");
   QToolTip::hideText();
 }
 

@@ -52,7 +52,6 @@ class Drag : public ::testing::Test {
     QTest::mouseMove(Window(), QPoint(195, 95));
     QTest::mouseMove(Window(), QPoint(190, 90));
   }
-  ~Drag() override { QApplication::processEvents(); }  // the finished drag goes away
 
   TBox* Box(const char* name, TRect r) {
     auto* box = new TBox(&host, r, clRed, &boxLog, name);

@@ -432,36 +432,29 @@ const TClassInfo& TSizeConstraints::StaticClass() {
 }
 const TClassInfo& TSizeConstraints::ClassType() const { return StaticClass(); }
 
+namespace {
+// Sets one limit (negative counts as 0); a limit past its counterpart moves that with it.
+// False when nothing changed.
+bool SetLimit(int& limit, int v, int& counterpart, bool maximum) {
+  v = std::max(v, 0);
+  if (v == limit) return false;
+  limit = v;
+  if (maximum ? v > 0 && v < counterpart : counterpart > 0 && v > counterpart) counterpart = v;
+  return true;
+}
+}  // namespace
+
 void TSizeConstraints::SetMaxHeight(int v) {
-  v = std::max(v, 0);
-  if (v == maxHeight_) return;
-  maxHeight_ = v;
-  if (v > 0 && v < minHeight_) minHeight_ = v;
-  Changed();
+  if (SetLimit(maxHeight_, v, minHeight_, true)) Changed();
 }
-
 void TSizeConstraints::SetMaxWidth(int v) {
-  v = std::max(v, 0);
-  if (v == maxWidth_) return;
-  maxWidth_ = v;
-  if (v > 0 && v < minWidth_) minWidth_ = v;
-  Changed();
+  if (SetLimit(maxWidth_, v, minWidth_, true)) Changed();
 }
-
 void TSizeConstraints::SetMinHeight(int v) {
-  v = std::max(v, 0);
-  if (v == minHeight_) return;
-  minHeight_ = v;
-  if (maxHeight_ > 0 && v > maxHeight_) maxHeight_ = v;
-  Changed();
+  if (SetLimit(minHeight_, v, maxHeight_, false)) Changed();
 }
-
 void TSizeConstraints::SetMinWidth(int v) {
-  v = std::max(v, 0);
-  if (v == minWidth_) return;
-  minWidth_ = v;
-  if (maxWidth_ > 0 && v > maxWidth_) maxWidth_ = v;
-  Changed();
+  if (SetLimit(minWidth_, v, maxWidth_, false)) Changed();
 }
 
 void TSizeConstraints::Assign(const TPersistent* source) {
@@ -589,17 +582,22 @@ int gAnchorHolds = 0;  // TAnchorHold objects alive
 void TControl::RecordAnchors() {
   const TRect client = parent_ ? parent_->ClientRect() : TRect{};
   anchorsRecorded_ = parent_ && !client.IsEmpty();
-  anchorBounds_ = BoundsRect();
+  anchorLeft_ = left_;
+  anchorTop_ = top_;
+  anchorWidth_ = width_;
+  anchorHeight_ = height_;
   anchorParentSize_ = {client.Right, client.Bottom};
 }
 
 void TControl::FollowAnchors() {
-  if (!parent_ || align_ != TAlign::alNone || gAnchorHolds > 0 || Loading()) return;
+  using enum TAnchorKind;
+  const bool fixed = anchors_.Contains(akLeft) && !anchors_.Contains(akRight) && anchors_.Contains(akTop) &&
+                     !anchors_.Contains(akBottom);
+  if (fixed || !parent_ || align_ != TAlign::alNone || gAnchorHolds > 0 || Loading()) return;
   if (!anchorsRecorded_) {
     RecordAnchors();  // the parent has its first size: that is where the control lies in it
     return;
   }
-  using enum TAnchorKind;
   const TRect client = parent_->ClientRect();
   // One axis: where the control starts and how long it is, for the parent's new extent.
   auto follow = [](bool nearSide, bool farSide, int start, int length, int oldExtent, int newExtent) {
@@ -611,11 +609,10 @@ void TControl::FollowAnchors() {
     const int centre = ClampToInt(std::int64_t{start} + length / 2);
     return std::pair{SatSub(MulDivClamped(centre, newExtent, oldExtent), length / 2), length};
   };
-  const TRect b = anchorBounds_;
-  const auto [left, width] = follow(anchors_.Contains(akLeft), anchors_.Contains(akRight), b.Left,
-                                    ClampToInt(b.Width()), anchorParentSize_.X, client.Right);
-  const auto [top, height] = follow(anchors_.Contains(akTop), anchors_.Contains(akBottom), b.Top,
-                                    ClampToInt(b.Height()), anchorParentSize_.Y, client.Bottom);
+  const auto [left, width] = follow(anchors_.Contains(akLeft), anchors_.Contains(akRight), anchorLeft_, anchorWidth_,
+                                    anchorParentSize_.X, client.Right);
+  const auto [top, height] = follow(anchors_.Contains(akTop), anchors_.Contains(akBottom), anchorTop_, anchorHeight_,
+                                    anchorParentSize_.Y, client.Bottom);
   TFlagScope<bool> anchoring(anchorMove_, true);
   SetBounds(left, top, width, height);
 }

@@ -350,7 +350,7 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   TCursor dragCursor_ = crDrag;
   // What anchoring keeps: the bounds and the parent's client size when the bounds were last
   // set other than by anchoring (none while the parent had no size).
-  TRect anchorBounds_;
+  int anchorLeft_ = 0, anchorTop_ = 0, anchorWidth_ = 0, anchorHeight_ = 0;
   TPoint anchorParentSize_;
   bool anchorsRecorded_ = false;
   bool anchorMove_ = false;

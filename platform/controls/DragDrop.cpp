@@ -62,7 +62,7 @@ class TDragSession final : public QObject {
     MoveTo(last_);
   }
 
-  // Ends the drag: the release (drop) or a cancel. The session deletes itself.
+  // Ends the drag: the release (drop) or a cancel.
   void Finish(bool drop);
 
   // A control is going away.
@@ -175,6 +175,13 @@ class TDragSession final : public QObject {
 
 TDragSession* gDrag = nullptr;
 
+// A finished session is freed when the next one finishes (or at exit): it may finish inside
+// its own event filter, which must not free it.
+std::unique_ptr<TDragSession>& Retired() {
+  static std::unique_ptr<TDragSession> retired;
+  return retired;
+}
+
 void TDragSession::Finish(bool drop) {
   if (finished_) return;
   finished_ = true;
@@ -199,7 +206,7 @@ void TDragSession::Finish(bool drop) {
   const TPoint at = target_ ? targetPos_ : source_ ? source_->ScreenToClient(last_) : last_;
   if (source_) source_->DoEndDrag(dropTarget && dropTarget == target_ ? dropTarget : nullptr, at.X, at.Y);
   if (gDrag == this) gDrag = nullptr;
-  deleteLater();
+  Retired().reset(this);
 }
 
 }  // namespace
