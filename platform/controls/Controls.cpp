@@ -172,6 +172,14 @@ const TControl* TopParent(const TControl* c) {
   while (c && c->Parent()) c = c->Parent();
   return c;
 }
+
+// The application's hint: the long part of the first hint from the control under the
+// pointer up.
+void AnnounceHint() {
+  if (!Hooks().Hint) return;
+  const std::string* hint = HintOf(gMouseControl);
+  Hooks().Hint(hint ? GetLongHint(*hint) : std::string());
+}
 }  // namespace
 
 void SetApplicationHooks(TApplicationHooks hooks) { Hooks() = std::move(hooks); }
@@ -194,10 +202,7 @@ void SetMouseControl(TControl* c) {
   if (old && !old->IsWindowed() && old->Parent()) old->Parent()->ShowCursorOf(nullptr);
   if (c && !c->IsWindowed() && c->Parent()) c->Parent()->ShowCursorOf(c);
   if (c && c->IsWindowed()) static_cast<TWinControl*>(c)->ShowCursorOf(nullptr);
-  if (Hooks().Hint) {
-    const std::string* hint = HintOf(c);
-    Hooks().Hint(hint ? GetLongHint(*hint) : std::string());
-  }
+  AnnounceHint();
   if (old) old->MouseLeave();  // a handler may free controls: each goes only to one that is still current
   if (c && gMouseControl == c) c->MouseEnter();
 }
@@ -703,13 +708,8 @@ void TControl::SetHint(const std::string& hint) {
   if (hint == hint_) return;
   hint_ = hint;
   // The application's hint follows while the pointer is over the control.
-  if (gMouseControl && Hooks().Hint)
-    for (const TControl* c = gMouseControl; c; c = c->parent_)
-      if (c == this) {
-        const std::string* shown = HintOf(gMouseControl);
-        Hooks().Hint(shown ? GetLongHint(*shown) : std::string());
-        break;
-      }
+  for (const TControl* c = gMouseControl; c; c = c->parent_)
+    if (c == this) return AnnounceHint();
 }
 
 void TControl::SetShowHint(bool on) {
