@@ -222,7 +222,7 @@ void ShotDriver::AnswerOpen(bool nested) {
   std::string answer;
   // A menu: answer is only for menus and stays pending (an action of its own) for a dialog.
   if (pending_ && !pending_->empty() && IsAnswer(pending_->front()) &&
-      !(dialog && pending_->front().starts_with("menu:"))) {
+      !(!menu && pending_->front().starts_with("menu:"))) {
     answer = pending_->front();
     pending_->pop_front();
   } else {
@@ -242,7 +242,7 @@ void ShotDriver::AnswerOpen(bool nested) {
     } else {
       ChooseEntry(menu, path);
     }
-  } else if (answer == "dialog:accept" && menu->property(kPopupMenuProperty).toBool()) {
+  } else if (answer == "dialog:accept" && menu && menu->property(kPopupMenuProperty).toBool()) {
     // A program's popup menu: its first enabled item. Qt's own menus offer nothing to accept.
     const QList<QAction*> path = FindEntry(menu, [](QAction*) { return true; });
     if (path.isEmpty()) {
