@@ -145,8 +145,8 @@ void SetExceptionHandler(std::function<void(const std::exception&)> handler) {
 
 // ---- the application's side of the pointer and the keyboard --------------------------
 
-class TWidgetHook;
-TWinControl* HookedControl(const TWidgetHook* hook);
+// The control whose hook `child` is (null for other objects).
+TWinControl* HookedControl(QObject* child);
 
 namespace {
 TApplicationHooks& Hooks() {
@@ -210,8 +210,10 @@ void SetMouseControl(TControl* c) {
 void SyncMouseControl() { SetMouseControl(FindDragTarget(gLastPointer, false)); }
 
 TWinControl* FindControl(QWidget* widget) {
+  // A control's widget holds its hook (which has no meta-object of its own for findChild).
   for (QWidget* w = widget; w; w = w->parentWidget())
-    if (auto* hook = w->findChild<TWidgetHook*>(QString(), Qt::FindDirectChildrenOnly)) return HookedControl(hook);
+    for (QObject* child : w->children())
+      if (TWinControl* control = HookedControl(child)) return control;
   return nullptr;
 }
 
@@ -419,7 +421,10 @@ class TWidgetHook : public QObject {
   bool mouse_;
 };
 
-TWinControl* HookedControl(const TWidgetHook* hook) { return hook->Control(); }
+TWinControl* HookedControl(QObject* child) {
+  auto* hook = dynamic_cast<TWidgetHook*>(child);
+  return hook ? hook->Control() : nullptr;
+}
 
 // ---- TControl ---------------------------------------------------------------------
 
