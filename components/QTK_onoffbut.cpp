@@ -112,6 +112,7 @@ const TClassInfo& TOnOffBut::StaticClass() {
           ControlProp("Anchors"),
           ControlProp("Font"),
           ControlProp("ParentShowHint"),
+          ControlProp("PopupMenu"),
           ControlProp("ShowHint"),
           ControlProp("Visible"),
           ControlProp("OnClick"),

@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 #include "Controls.h"
 #include "ControlsFixture.h"
+#include "StdCtrls.h"
 
 namespace qtk {
 namespace {
@@ -192,6 +195,13 @@ TEST(PaintCycle, TheWidgetShowsTheSurface) {
 
 // ---- mouse ----------------------------------------------------------------------------
 
+// Moves the pointer to `at` over `w`, with a step before it: Qt drops a move to where the
+// pointer already is (the last test may have left it there).
+void MoveTo(QWidget* w, QPoint at) {
+  QTest::mouseMove(w, at + QPoint(2, 2));
+  QTest::mouseMove(w, at);
+}
+
 class Mouse : public ::testing::Test {
  protected:
   Mouse() : host(120, 90) {
@@ -335,6 +345,253 @@ TEST(Bounds, ClientAlignedControlCoversTheParentAndFollowsItsSize) {
   EXPECT_EQ(fill.BoundsRect(), Rect(0, 50, 300, 150));
 }
 
+// ---- anchors and constraints -----------------------------------------------------------
+
+struct AnchorCase {
+  const char* name;
+  TAnchors anchors;
+  TRect after;  // of a 20 x 10 control at (30, 40) once its 200 x 100 parent is 260 x 130
+};
+
+class Anchors : public ::testing::TestWithParam<AnchorCase> {};
+
+TEST_P(Anchors, KeepTheirDistancesWhenTheParentResizes) {
+  const AnchorCase& c = GetParam();
+  TWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 200, 100);
+  TBox box(&parent, Bounds(30, 40, 20, 10), clRed);
+  box.SetAnchors(c.anchors);
+  parent.SetBounds(0, 0, 260, 130);
+  EXPECT_EQ(box.BoundsRect(), c.after);
+  parent.SetBounds(0, 0, 200, 100);  // and back, without drifting
+  EXPECT_EQ(box.BoundsRect(), Bounds(30, 40, 20, 10));
+}
+
+using enum TAnchorKind;
+INSTANTIATE_TEST_SUITE_P(
+    Controls, Anchors,
+    ::testing::Values(AnchorCase{"LeftTop", {akLeft, akTop}, Bounds(30, 40, 20, 10)},
+                      AnchorCase{"RightBottom", {akRight, akBottom}, Bounds(90, 70, 20, 10)},
+                      AnchorCase{"BothSidesStretch", {akLeft, akTop, akRight, akBottom}, Bounds(30, 40, 80, 40)},
+                      AnchorCase{"LeftTopRight", {akLeft, akTop, akRight}, Bounds(30, 40, 80, 10)},
+                      // Neither side: the centre (40, 45) keeps its proportion, (52, 59).
+                      AnchorCase{"None", {}, Bounds(42, 54, 20, 10)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Bounds, ConstraintsLimitSetBoundsAlignmentAndAnchoring) {
+  TWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 200, 100);
+  TBox box(&parent, Bounds(10, 10, 50, 50), clRed);
+  TSizeConstraints* limits = box.Constraints();
+  limits->SetMaxWidth(40);  // applies at once
+  EXPECT_EQ(box.BoundsRect(), Bounds(10, 10, 40, 50));
+  limits->SetMinHeight(60);
+  box.SetBounds(0, 0, 5, 5);
+  EXPECT_EQ(box.BoundsRect(), Bounds(0, 0, 5, 60));  // no minimum width: 5 stays
+  limits->SetMinWidth(45);                           // past the maximum, which follows
+  EXPECT_EQ(limits->MaxWidth(), 45);
+  EXPECT_EQ(box.Width(), 45);
+
+  // Stretched by its anchors, the control stops at its maximum; its rules stay.
+  limits->SetMinWidth(0);
+  limits->SetMaxWidth(120);
+  box.SetBounds(10, 10, 100, 60);
+  box.SetAnchors({akLeft, akTop, akRight});
+  parent.SetBounds(0, 0, 300, 100);
+  EXPECT_EQ(box.Width(), 120);
+  parent.SetBounds(0, 0, 180, 100);
+  EXPECT_EQ(box.Width(), 80);
+
+  // Aligned to the right, it keeps its width and hugs the edge, as tall as its maximum.
+  box.SetAlign(TAlign::alRight);
+  parent.SetBounds(0, 0, 400, 100);
+  EXPECT_EQ(box.BoundsRect(), Rect(320, 0, 400, 100));
+  limits->SetMaxHeight(50);  // a maximum below the minimum height lowers that
+  EXPECT_EQ(limits->MinHeight(), 50);
+  EXPECT_EQ(box.BoundsRect(), Rect(320, 0, 400, 50));
+}
+
+TEST(Bounds, AnchoredControlsOfAWindowFollowItsSize) {
+  THost host(200, 100);
+  auto* stretched = new TBox(&host, Bounds(10, 10, 100, 20), clRed);
+  stretched->SetAnchors({akLeft, akTop, akRight});
+  auto* corner = new TWinControl(&host);
+  corner->SetBounds(150, 70, 40, 20);
+  corner->SetAnchors({akRight, akBottom});
+  corner->SetParent(&host);
+  host.Widget()->resize(300, 150);  // the window system resizes the window
+  QApplication::processEvents();
+  EXPECT_EQ(stretched->BoundsRect(), Bounds(10, 10, 200, 20));
+  EXPECT_EQ(corner->BoundsRect(), Bounds(250, 120, 40, 20));
+  EXPECT_EQ(corner->Widget()->geometry(), QRect(250, 120, 40, 20));
+}
+
+// ---- pointer: cursor, hints, enter and leave, help --------------------------------------
+
+TEST_F(Mouse, TheCursorIsThatOfTheControlUnderThePointer) {
+  b->SetCursor(crHandPoint);
+  host.SetCursor(crCross);
+  MoveTo(W(), QPoint(60, 60));
+  EXPECT_EQ(W()->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseMove(W(), QPoint(15, 15));  // a, whose crDefault shows the parent's
+  EXPECT_EQ(W()->cursor().shape(), Qt::CrossCursor);
+  b->SetCursor(crIBeam);  // not under the pointer: nothing changes
+  EXPECT_EQ(W()->cursor().shape(), Qt::CrossCursor);
+  a->SetCursor(crSizeNS);  // under it: shows at once
+  EXPECT_EQ(W()->cursor().shape(), Qt::SizeVerCursor);
+  host.SetCursor(crDefault);
+  QTest::mouseMove(W(), QPoint(100, 5));
+  EXPECT_EQ(W()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(Cursor, AWindowedControlShowsItsCursorOnItsWidget) {
+  THost host(100, 50);
+  auto* window = new TWinControl(&host);
+  window->SetCursor(crHourGlass);  // before it has a widget
+  window->SetBounds(0, 0, 20, 20);
+  window->SetParent(&host);
+  EXPECT_EQ(window->Widget()->cursor().shape(), Qt::WaitCursor);
+  window->SetCursor(crDefault);  // the parent's
+  EXPECT_FALSE(window->Widget()->testAttribute(Qt::WA_SetCursor));
+  window->SetCursor(1234);  // a number without a shape: the arrow
+  EXPECT_EQ(window->Widget()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(Hints, ShortAndLongParts) {
+  EXPECT_EQ(GetShortHint("Save|Saves the file"), "Save");
+  EXPECT_EQ(GetLongHint("Save|Saves the file"), "Saves the file");
+  EXPECT_EQ(GetShortHint("Save"), "Save");
+  EXPECT_EQ(GetLongHint("Save"), "Save");
+  EXPECT_EQ(GetLongHint("a|b|c"), "b|c");
+  EXPECT_EQ(GetShortHint(""), "");
+}
+
+TEST(Hints, ParentShowHintFollowsTheParentUntilShowHintIsSet) {
+  TWinControl parent(nullptr);
+  parent.SetShowHint(true);
+  TBox child(&parent, Bounds(0, 0, 5, 5), clRed);
+  EXPECT_TRUE(child.ParentShowHint());
+  EXPECT_TRUE(child.ShowHint());
+  parent.SetShowHint(false);
+  EXPECT_FALSE(child.ShowHint());
+  child.SetShowHint(false);  // even the same value makes it the control's own
+  EXPECT_FALSE(child.ParentShowHint());
+  parent.SetShowHint(true);
+  EXPECT_FALSE(child.ShowHint());
+  child.SetParentShowHint(true);
+  EXPECT_TRUE(child.ShowHint());
+  const TPropInfo showHint = ControlProp("ShowHint");
+  EXPECT_FALSE(showHint.ShouldWrite(child));
+  child.SetShowHint(true);
+  EXPECT_TRUE(showHint.ShouldWrite(child));
+}
+
+// Waits for the tooltip Qt shows after its delay; empty when none shows.
+std::string ToolTipAfterRest(QWidget* w, QPoint at) {
+  QToolTip::hideText();
+  (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+  MoveTo(w, at);
+  if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2500)) return {};
+  return QToolTip::text().toStdString();
+}
+
+TEST_F(Mouse, TooltipShowsTheShortHintOfTheControlUnderThePointer) {
+  W()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(W()));
+  b->SetHint("Bee|The green box");
+  b->SetShowHint(true);
+  a->SetHint("Ay");  // ShowHint off: no tooltip
+  EXPECT_EQ(ToolTipAfterRest(W(), QPoint(60, 60)), "Bee");
+  EXPECT_EQ(ToolTipAfterRest(W(), QPoint(15, 15)), "");
+  host.SetHint("Host");
+  host.SetShowHint(true);  // a follows (ParentShowHint) and shows its own
+  EXPECT_EQ(ToolTipAfterRest(W(), QPoint(15, 15)), "Ay");
+  a->SetShowHint(false);  // the hint comes from the nearest control that shows hints
+  EXPECT_EQ(ToolTipAfterRest(W(), QPoint(15, 15)), "Host");
+  b->SetEnabled(false);  // disabled controls show theirs too
+  EXPECT_EQ(ToolTipAfterRest(W(), QPoint(60, 60)), "Bee");
+  auto* edit = new TEdit(&host);  // a windowed control with a widget of Qt's
+  edit->SetBounds(80, 60, 40, 24);
+  edit->SetParent(&host);
+  edit->SetHint("Type here|The text");
+  EXPECT_EQ(ToolTipAfterRest(W(), QPoint(90, 70)), "Type here");
+  QToolTip::hideText();
+}
+
+TEST_F(Mouse, ApplicationHintIsTheLongHintUnderThePointer) {
+  std::vector<std::string> hints;
+  TApplicationHooks hooks;
+  hooks.Hint = [&](const std::string& h) { hints.push_back(h); };
+  SetApplicationHooks(hooks);
+  b->SetHint("Bee|The green box");
+  host.SetHint("Host");
+  MoveTo(W(), QPoint(60, 60));
+  QTest::mouseMove(W(), QPoint(15, 15));  // a has none: the parent's
+  b->SetHint("Other");                    // not under the pointer
+  a->SetHint("Ay|Long ay");
+  SetApplicationHooks({});
+  EXPECT_THAT(hints, ElementsAre("The green box", "Host", "Long ay"));
+}
+
+TEST_F(Mouse, F1AsksForTheHelpOfTheControlUnderThePointer) {
+  std::vector<std::string> asked;
+  TApplicationHooks hooks;
+  hooks.Help = [&](TControl* c) {
+    asked.push_back(c->HelpType() == THelpType::htKeyword ? c->HelpKeyword() : std::to_string(c->HelpContext()));
+  };
+  SetApplicationHooks(hooks);
+  auto* field = new TWinControl(&host);
+  field->SetBounds(80, 0, 40, 20);
+  field->SetParent(&host);
+  field->SetHelpContext(7);
+  b->SetHelpKeyword("green-box");
+  EXPECT_EQ(b->HelpType(), THelpType::htKeyword);
+  W()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(W()));
+  field->SetFocus();
+  MoveTo(W(), QPoint(60, 60));
+  QTest::keyClick(field->Widget(), Qt::Key_F1);
+  QTest::mouseMove(W(), QPoint(15, 15));  // a and the host carry none: the focused control's
+  QTest::keyClick(field->Widget(), Qt::Key_F1);
+  host.SetHelpContext(3);
+  QTest::keyClick(field->Widget(), Qt::Key_F1);
+  SetApplicationHooks({});
+  EXPECT_THAT(asked, ElementsAre("green-box", "7", "3"));
+}
+
+TEST(Help, SettingAKeywordOrAContextChoosesTheHelpTypeExceptWhileLoading) {
+  TWinControl c(nullptr);
+  EXPECT_EQ(c.HelpType(), THelpType::htContext);
+  EXPECT_FALSE(c.HasHelp());
+  c.SetHelpKeyword("topic");
+  EXPECT_EQ(c.HelpType(), THelpType::htKeyword);
+  EXPECT_TRUE(c.HasHelp());
+  c.SetHelpContext(0);
+  EXPECT_EQ(c.HelpType(), THelpType::htContext);
+  EXPECT_FALSE(c.HasHelp());
+  c.SetLoading(true);
+  c.SetHelpKeyword("other");
+  EXPECT_EQ(c.HelpType(), THelpType::htContext);
+}
+
+TEST_F(Mouse, EnterAndLeaveComeOnceForWindowedAndGraphicControls) {
+  auto* field = new TWinControl(&host);
+  field->SetBounds(80, 0, 40, 20);
+  field->SetParent(&host);
+  field->OnMouseEnter = TNotifyEvent([&](TObject*) { log.push_back("field enter"); });
+  field->OnMouseLeave = TNotifyEvent([&](TObject*) { log.push_back("field leave"); });
+  QTest::mouseMove(W(), QPoint(100, 80));
+  log.clear();
+  QTest::mouseMove(W(), QPoint(60, 60));
+  QTest::mouseMove(W(), QPoint(61, 61));
+  QTest::mouseMove(field->Widget(), QPoint(5, 5));
+  QTest::mouseMove(field->Widget(), QPoint(6, 5));
+  QTest::mouseMove(W(), QPoint(15, 15));
+  EXPECT_THAT(log, ElementsAre("b enter", "b move 30,30", "b move 31,31", "b leave", "field enter", "field leave",
+                               "a enter", "a move 5,5"));
+  EXPECT_EQ(MouseControl(), a);
+}
+
 // ---- colours and fonts ----------------------------------------------------------------
 
 TEST(ParentAttributes, ColorFollowsTheParentUntilSetAndFontUntilChanged) {
@@ -413,7 +670,8 @@ TEST(PublishedProperties, ControlTablesCarryThePlatformRules) {
   const TClassInfo& info = TControl::StaticClass();
   std::vector<std::string> names;
   for (const TPropInfo& p : info.Properties()) names.emplace_back(p.Name);
-  EXPECT_THAT(names, ElementsAre("Name", "Tag", "Left", "Top", "Width", "Height", "Hint"));
+  EXPECT_THAT(names, ElementsAre("Name", "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpType",
+                                 "HelpKeyword", "HelpContext"));
 
   TWinControl parent(nullptr);
   TBox box(&parent, Bounds(0, 0, 5, 5), clRed);

@@ -19,7 +19,9 @@
 #include <random>
 
 #include "DemoHost.h"
+#include "DragDrop.h"
 #include "FormWriter.h"
+#include "Menus.h"
 #include "QTK_Colsel.h"
 #include "QTK_onoffbut.h"
 #include "ShotDriver.h"
@@ -70,7 +72,8 @@ constexpr std::string_view kTextPieces[] = {
 };
 constexpr std::string_view kKeys[] = {"Tab", "Backtab", "Return", "Escape", "Space", "Backspace", "Delete",
                                       "Up",  "Down",    "Left",   "Right",  "Home",  "End",       "PageUp",
-                                      "PageDown", "F4", "a", "é", "😀", "Ctrl+a", "Shift+Tab", "Alt+Down"};
+                                      "PageDown", "F4", "a", "é", "😀", "Ctrl+a", "Shift+Tab", "Alt+Down",
+                                      "F1", "Ctrl+K"};
 constexpr std::string_view kWindowed[] = {"SBarAngle", "ButSelFont", "ComboBox1", "CBoxAlignment", "EdCaption",
                                           "CSelBakColor"};
 constexpr std::string_view kSwitches[] = {"OOButAutoCenter", "OOButAntiAlias", "OOButEnabled", "OOButTransparent"};
@@ -115,6 +118,23 @@ class Soak {
     // Custom entries open the colour dialog when the list drops down with the pointer on the bar.
     if (TColSel* sel = ColorSelector())
       for (int entry = 1; entry <= 3; ++entry) sel->SetCustomColor(entry, true);
+    // A program's popup menu on the label and a switch (PopupMenu sets may move it), with a
+    // submenu, a separator, a disabled item and a shortcut the keys may press.
+    auto* menu = new TPopupMenu(&form_);
+    menu->SetName("SoakMenu");
+    auto item = [&](TMenuItem* parent, const char* caption) {
+      auto* i = new TMenuItem(&form_);
+      i->SetCaption(caption);
+      i->OnClick = TNotifyEvent([this](TObject*) { ++menuChoices_; });
+      parent->Add(i);
+      return i;
+    };
+    item(menu->Items(), "&First")->SetShortCut(scCtrl | 'K');
+    item(menu->Items(), "-");
+    item(menu->Items(), "Off")->SetEnabled(false);
+    item(item(menu->Items(), "&More"), "&Deep");
+    form_.MyRotLab->SetPopupMenu(menu);
+    form_.OOButAutoCenter->SetPopupMenu(menu);
     qApp->installEventFilter(&dialogCounter_);
   }
 
@@ -135,7 +155,7 @@ class Soak {
       } catch (const ShotError& e) {
         // Typing is refused while no control has the focus (a group may disable them all).
         const bool unfocused = action.starts_with("type:") && e.message.starts_with("no control has the focus");
-        if (!Tolerated(action) && !unfocused) return e.argument + ": " + e.message;
+        if (!Tolerated(action) && !Tolerated(e.argument) && !unfocused) return e.argument + ": " + e.message;
       }
       const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
       if (took > slowest_) slowest_ = took, slowestAction_ = action;
@@ -161,6 +181,7 @@ class Soak {
 
   int Count() const { return count_; }
   int Notes() const { return notes_; }
+  int MenuChoices() const { return menuChoices_; }
   std::string Slowest() const { return std::to_string(slowest_.count()) + " ms for " + slowestAction_; }
   std::string History() const {
     std::string out;
@@ -226,7 +247,11 @@ class Soak {
     return std::string(kind) + ":" + std::to_string(p.x()) + "," + std::to_string(p.y());
   }
   void MaybeAnswer(std::deque<std::string>& group) {
-    if (rng_.Percent(80)) group.push_back(rng_.Percent(50) ? "dialog:accept" : "dialog:cancel");
+    static constexpr std::string_view items[] = {"menu:first", "menu:Deep", "menu:Off", "menu:Nothing"};
+    if (rng_.Percent(10))
+      group.push_back(std::string(rng_.Pick(items)));
+    else if (rng_.Percent(80))
+      group.push_back(rng_.Percent(50) ? "dialog:accept" : "dialog:cancel");
   }
   std::string RandomText() {
     std::string text;
@@ -253,10 +278,11 @@ class Soak {
         return hex;
       }
       case TTypeKind::String: return FormString(RandomText());
+      case TTypeKind::Component: return rng_.Percent(70) ? "SoakMenu" : "nil";
       default: break;
     }
     std::int64_t v = rng_.Percent(60) ? rng_.Pick(kExtremes) : rng_.Between(-500, 1500);
-    const bool size = p.path.ends_with(".Width") || p.path.ends_with(".Height");
+    const bool size = p.path.ends_with("Width") || p.path.ends_with("Height");  // constraints too
     if (p.windowed && size) v = std::clamp<std::int64_t>(v, -1, 2000);
     return std::to_string(std::clamp(v, info.MinValue, info.MaxValue));
   }
@@ -293,8 +319,9 @@ class Soak {
       g.push_back(At("release", RandomPoint()));
     } else if (roll < 38) {
       g.push_back(At("dblclick", RandomPoint()));
-    } else if (roll < 43) {  // context menus of the scroll bar and the edit field
-      const std::string_view on = rng_.Percent(40) ? "SBarAngle" : rng_.Percent(50) ? "EdCaption" : "";
+    } else if (roll < 43) {  // context menus of the scroll bar, the edit field and the popup menu's controls
+      static constexpr std::string_view menus[] = {"SBarAngle", "EdCaption", "MyRotLab", "OOButAutoCenter"};
+      const std::string_view on = rng_.Percent(80) ? rng_.Pick(menus) : "";
       g.push_back(At("rclick", on.empty() ? RandomPoint() : Inside(Bounds(on))));
       MaybeAnswer(g);
     } else if (roll < 55) {
@@ -327,9 +354,10 @@ class Soak {
     return g;
   }
 
-  // A property the control refuses, or the focus on a control that is disabled or hidden.
+  // A property the control refuses, the focus on a control that is disabled or hidden, or a
+  // menu answer that names no enabled item.
   bool Tolerated(const std::string& action) const {
-    if (action.starts_with("set:")) return true;
+    if (action.starts_with("set:") || action.starts_with("menu:")) return true;
     if (action.starts_with("focus:")) {
       const QWidget* w = host_.ComponentWidget(std::string_view(action).substr(6));
       return w && !(w->isEnabled() && w->isVisible());
@@ -354,6 +382,9 @@ class Soak {
   std::string Check(const std::string& action, const Controls& before) {
     if (QApplication::activeModalWidget()) return "a modal dialog is still open";
     if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) return "a popup menu is still open";
+    // A drag lasts from a press to its release at most.
+    if (DragControl() && !action.starts_with("press:") && !action.starts_with("move:"))
+      return "a drag is still under way";
     const TRotLab& label = *form_.MyRotLab;
     const Controls now = Read();
     if (now.edit != before.edit && label.Caption() != now.edit) return "the caption did not follow the edit field";
@@ -399,6 +430,7 @@ class Soak {
   std::deque<std::string> history_;
   int count_ = 0;
   int notes_ = 0;
+  int menuChoices_ = 0;
   std::chrono::milliseconds slowest_{0};
   std::string slowestAction_;
 };
@@ -427,7 +459,8 @@ TEST(Soak, RandomActionsLeaveTheDemoWorking) {
       break;
     }
   }
-  std::cout << "soak: " << soak.Count() << " actions, " << soak.Notes() << " dialogs or menus cancelled unanswered;"
+  std::cout << "soak: " << soak.Count() << " actions, " << soak.Notes() << " dialogs or menus cancelled unanswered, "
+            << soak.MenuChoices() << " popup menu items chosen;"
             << " shown:" << soak.DialogsSeen() << "; slowest action: " << soak.Slowest() << "\n";
 }
 

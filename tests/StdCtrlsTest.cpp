@@ -584,10 +584,13 @@ TEST(PublishedProperties, RegisteredInDeclarationOrderWithStoredRules) {
   for (const char* name : {"TLabel", "TScrollBar", "TComboBox", "TEdit", "TButton", "TFontDialog", "TColorDialog"})
     EXPECT_NE(FindClass(name), nullptr) << name;
   EXPECT_THAT(Names(TLabel::StaticClass()),
-              ElementsAre("Name", "Tag", "Left", "Top", "Width", "Height", "Hint", "Align", "Alignment", "Anchors",
-                          "AutoSize", "Caption", "Color", "Enabled", "Font", "ParentColor", "ParentFont",
-                          "ParentShowHint", "ShowHint", "Transparent", "Layout", "Visible", "WordWrap", "OnClick",
-                          "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnMouseEnter", "OnMouseLeave"));
+              ElementsAre("Name", "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpType", "HelpKeyword",
+                          "HelpContext", "Align", "Alignment", "Anchors", "AutoSize", "Caption", "Color", "Constraints",
+                          "DragCursor", "DragKind", "DragMode", "Enabled", "Font", "ParentColor", "ParentFont",
+                          "ParentShowHint", "PopupMenu", "ShowHint", "Transparent", "Layout", "Visible", "WordWrap",
+                          "OnClick", "OnContextPopup", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDock",
+                          "OnEndDrag", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnMouseEnter", "OnMouseLeave",
+                          "OnStartDock", "OnStartDrag"));
   const auto combo = Names(TComboBox::StaticClass());
   EXPECT_EQ(combo.back(), "Items");  // read after ItemIndex
 

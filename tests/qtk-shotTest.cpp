@@ -1,6 +1,7 @@
 // The headless driver as its users call it: a separate process with arguments.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include <deque>
 
 #include "DemoHost.h"
+#include "Menus.h"
 #include "ShotDriver.h"
 
 namespace {
@@ -182,6 +184,22 @@ TEST(QtkShot, DialogsAndMenusAreAnsweredOrCancelled) {
   }
 }
 
+// A hint set on a component shows as the tooltip where the pointer rests; its text goes to
+// standard error. Qt's own menus take a menu:CAPTION answer too.
+TEST(QtkShot, HoverShowsTheTooltipAndMenuPicksAnItemByCaption) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("shot.png");
+  const ShotResult r = Shot({"--dump", png, "set:MyRotLab.Hint='Drag me|Drag the text with the left button'",
+                             "set:MyRotLab.ShowHint=True", "hover:100,80", "hover:300,230", "focus:EdCaption",
+                             "rclick:50,260", "menu:select all", "type:Bye"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("qtk-shot: hover:100,80: hint \"Drag me\"\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("qtk-shot: hover:300,230: no hint\n"), std::string::npos) << r.err;
+  EXPECT_NE(DumpOf(r.out, "MyRotLab").find("Caption = 'Bye'"), std::string::npos) << DumpOf(r.out, "MyRotLab");
+  EXPECT_NE(DumpOf(r.out, "MyRotLab").find("Hint = 'Drag me|Drag the text with the left button'"), std::string::npos);
+  EXPECT_NE(DumpOf(r.out, "MyRotLab").find("ShowHint = True"), std::string::npos);
+}
+
 TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
   QTemporaryDir dir;
   const QString png = dir.filePath("shot.png");
@@ -207,6 +225,8 @@ TEST(QtkShot, BadArgumentsExitWithTwoAndWriteNothing) {
       {"dialog:accept", "no dialog or popup menu is open"},
       {"dialog:yes", "expected dialog:accept or dialog:cancel"},
       {"palette:blue", "expected palette:light or palette:dark"},
+      {"menu:Copy", "no popup menu is open"},
+      {"hover:1", "X,Y"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg);
@@ -243,9 +263,9 @@ TEST(QtkShot, HelpListsEveryAction) {
     const ShotResult r = Shot({flag});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* action : {"set:", "press:", "move:", "release:", "click:", "dblclick:", "rclick:", "focus:",
-                               "key:", "type:", "wait:", "select:", "scroll:", "resize:", "dialog:accept",
-                               "dialog:cancel", "palette:light|dark", "--ppi", "--palette", "--dump",
+    for (const char* action : {"set:", "press:", "move:", "release:", "click:", "dblclick:", "rclick:", "hover:",
+                               "focus:", "key:", "type:", "wait:", "select:", "scroll:", "resize:", "dialog:accept",
+                               "dialog:cancel", "menu:", "palette:light|dark", "--ppi", "--palette", "--dump",
                                "set:MyRotLab.Caption='Hi'"})
       EXPECT_NE(r.out.find(action), std::string::npos) << action;
   }
@@ -278,6 +298,54 @@ TEST(QtkShotDriver, AnswersTheColourSelectorsDialog) {
     EXPECT_EQ(host.Form()->MyRotLab->Color(), accept ? qtk::clSilver : qtk::clRed);
     EXPECT_EQ(sel->SelColor(), qtk::clSilver);
   }
+}
+
+// A program's popup menu on the label: a right click opens it, dialog:accept chooses its
+// first enabled item, menu:CAPTION any enabled item (in a submenu too), and an unknown
+// caption is a bad argument. The menu is the program's, so this runs the driver in process.
+TEST(QtkShotDriver, AnswersAProgramsPopupMenu) {
+  int argc = 1;
+  char arg0[] = "qtk-shot";
+  char* argv[] = {arg0, nullptr};
+  qtk::DemoHost host(argc, argv, 120);
+  auto* menu = new qtk::TPopupMenu(host.Form());
+  std::vector<std::string> chosen;
+  auto item = [&](qtk::TMenuItem* parent, const std::string& caption, bool enabled) {
+    auto* i = new qtk::TMenuItem(host.Form());
+    i->SetCaption(caption);
+    i->SetEnabled(enabled);
+    i->OnClick = qtk::TNotifyEvent([&chosen, caption](qtk::TObject*) { chosen.push_back(caption); });
+    parent->Add(i);
+    return i;
+  };
+  item(menu->Items(), "&Off", false);
+  item(menu->Items(), "&First", true);
+  qtk::TMenuItem* more = item(menu->Items(), "&More", true);
+  item(more, "&Deep", true);
+  host.Form()->MyRotLab->SetPopupMenu(menu);
+  std::vector<std::string> notes;
+  qtk::ShotDriver driver(host, [&](const std::string& note) { notes.push_back(note); });
+  std::deque<std::string> actions{"rclick:100,80", "dialog:accept", "rclick:100,80", "menu:deep",
+                                  "rclick:100,80", "dialog:cancel", "rclick:100,80"};
+  try {
+    while (!actions.empty()) driver.Step(actions);
+  } catch (const qtk::ShotError& e) {
+    FAIL() << e.argument << ": " << e.message;
+  }
+  EXPECT_EQ(chosen, (std::vector<std::string>{"&First", "&More", "&Deep"}));  // More clicks as it opens
+  ASSERT_EQ(notes.size(), 1u);  // the last menu had no answer
+  EXPECT_NE(notes[0].find("the popup menu is cancelled"), std::string::npos) << notes[0];
+
+  std::deque<std::string> bad{"rclick:100,80", "menu:Off"};  // disabled
+  try {
+    driver.Step(bad);
+    ADD_FAILURE() << "no error";
+  } catch (const qtk::ShotError& e) {
+    EXPECT_EQ(e.argument, "menu:Off");
+    EXPECT_EQ(e.message, "the popup menu has no enabled item 'Off'");
+  }
+  EXPECT_TRUE(bad.empty());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 }  // namespace

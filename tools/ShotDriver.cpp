@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 #include <array>
@@ -17,6 +18,7 @@
 #include <optional>
 
 #include "DemoHost.h"
+#include "Menus.h"
 #include "Palettes.h"
 
 namespace qtk {
@@ -131,7 +133,39 @@ void Settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
-bool IsAnswer(const std::string& action) { return action == "dialog:accept" || action == "dialog:cancel"; }
+bool IsAnswer(const std::string& action) {
+  return action == "dialog:accept" || action == "dialog:cancel" || action.starts_with("menu:");
+}
+
+// A menu entry's caption as the user reads it: without '&' marks and the shortcut column.
+std::string ActionCaption(const QAction* a) { return StripHotkey(a->text().section('\t', 0, 0).toStdString()); }
+
+// The way to the first enabled entry of `menu` (through submenus) that `match` accepts.
+QList<QAction*> FindEntry(QMenu* menu, const std::function<bool(QAction*)>& match) {
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+    if (QMenu* sub = a->menu()) {
+      if (QList<QAction*> inner = FindEntry(sub, match); !inner.isEmpty()) return QList<QAction*>{a} + inner;
+      continue;
+    }
+    if (match(a)) return {a};
+  }
+  return {};
+}
+
+// Chooses the entry at the end of `path` as the user does with the keyboard: each submenu
+// on the way opens with Right, the entry is taken with Return.
+void ChooseEntry(QMenu* menu, const QList<QAction*>& path) {
+  for (QAction* a : path) {
+    menu->setActiveAction(a);
+    if (QMenu* sub = a->menu()) {
+      QTest::keyClick(menu, Qt::Key_Right);
+      menu = sub;
+    } else {
+      QTest::keyClick(menu, Qt::Key_Return);
+    }
+  }
+}
 
 // Whether keys reach a windowed control of the form (not the form itself, not nowhere).
 bool FocusedControl(const DemoHost& host) {
@@ -178,6 +212,11 @@ void ShotDriver::Step(std::deque<std::string>& pending) {
   if (answered_) ActivateForm();
   answered_ = false;
   Settle();
+  if (error_) {
+    const ShotError e = *error_;
+    error_.reset();
+    throw e;
+  }
 }
 
 void ShotDriver::AnswerOpen(bool nested) {
@@ -185,21 +224,70 @@ void ShotDriver::AnswerOpen(bool nested) {
   if (!open) open = QApplication::activeModalWidget();
   if (!open) return;
   auto* dialog = qobject_cast<QDialog*>(open);
+  auto* menu = qobject_cast<QMenu*>(open);
   const std::string what = dialog ? "the dialog \"" + dialog->windowTitle().toStdString() + "\"" : "the popup menu";
-  bool accept = false;
-  if (pending_ && !pending_->empty() && IsAnswer(pending_->front())) {
-    accept = pending_->front() == "dialog:accept";
+  std::string answer;
+  // A menu: answer is only for menus and stays pending (an action of its own) for a dialog.
+  if (pending_ && !pending_->empty() && IsAnswer(pending_->front()) &&
+      !(!menu && pending_->front().starts_with("menu:"))) {
+    answer = pending_->front();
     pending_->pop_front();
   } else {
     note_(*action_ + ": " + what + " is cancelled: no dialog:accept or dialog:cancel follows");
   }
   answered_ = true;
-  // A menu has no entry chosen, so either answer closes it.
-  if (dialog)
-    accept ? dialog->accept() : dialog->reject();
-  else
-    open->close();
+  if (dialog) {
+    answer == "dialog:accept" ? dialog->accept() : dialog->reject();
+  } else if (answer.starts_with("menu:")) {
+    // An entry by its caption, in any menu.
+    const std::string caption = answer.substr(5);
+    const QList<QAction*> path =
+        FindEntry(menu, [&](QAction* a) { return SameText(ActionCaption(a), caption); });
+    if (path.isEmpty()) {
+      error_ = ShotError{answer, "the popup menu has no enabled item '" + caption + "'"};
+      open->close();
+    } else {
+      ChooseEntry(menu, path);
+    }
+  } else if (answer == "dialog:accept" && menu && menu->property(kPopupMenuProperty).toBool()) {
+    // A program's popup menu: its first enabled item. Qt's own menus offer nothing to accept.
+    const QList<QAction*> path = FindEntry(menu, [](QAction*) { return true; });
+    if (path.isEmpty()) {
+      note_(answer + ": the popup menu has no enabled item; it is closed");
+      open->close();
+    } else {
+      ChooseEntry(menu, path);
+    }
+  } else {
+    open->close();  // a menu is closed without a choice
+  }
   if (!nested) Settle();
+}
+
+void ShotDriver::Hover(const std::string& arg, QPoint at) {
+  ActivateForm();
+  if (QToolTip::isVisible()) {
+    QToolTip::hideText();
+    (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 1000);
+  }
+  // The tooltip comes when the pointer rests: Qt asks the widget under it after its delay.
+  struct ToolTipSeen : QObject {
+    bool seen = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::ToolTip) seen = true;
+      return false;
+    }
+  } watch;
+  qApp->installEventFilter(&watch);
+  QTest::mouseMove(Window(), at + QPoint(2, 2));  // Qt drops a move to where the pointer is
+  QTest::mouseMove(Window(), at);
+  (void)QTest::qWaitFor([&] { return watch.seen; }, 5000);
+  qApp->removeEventFilter(&watch);
+  Settle();
+  if (QToolTip::isVisible() && !QToolTip::text().isEmpty())
+    note_(arg + ": hint \"" + QToolTip::text().toStdString() + "\"");
+  else
+    note_(arg + ": no hint");
 }
 
 void ShotDriver::Perform(const std::string& arg, const std::string& kind, std::string_view rest) {
@@ -218,6 +306,8 @@ void ShotDriver::Perform(const std::string& arg, const std::string& kind, std::s
     QTest::mouseDClick(Window(), Qt::LeftButton, {}, ParsePoint(arg, rest));
   } else if (kind == "rclick") {
     QTest::mouseClick(Window(), Qt::RightButton, {}, ParsePoint(arg, rest));
+  } else if (kind == "hover") {
+    Hover(arg, ParsePoint(arg, rest));
   } else if (kind == "focus") {
     Focus(arg, std::string(rest));
   } else if (kind == "key") {
@@ -253,6 +343,9 @@ void ShotDriver::Perform(const std::string& arg, const std::string& kind, std::s
     // An answer that a dialog or menu took is never run as an action of its own.
     if (IsAnswer(arg)) throw ShotError{arg, "no dialog or popup menu is open"};
     throw ShotError{arg, "expected dialog:accept or dialog:cancel"};
+  } else if (kind == "menu") {
+    if (rest.empty()) throw ShotError{arg, "expected menu:CAPTION"};
+    throw ShotError{arg, "no popup menu is open"};
   } else {
     throw ShotError{arg, "unknown action '" + kind + "'"};
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+class QPoint;
 class QString;
 class QWidget;
 class QWindow;
@@ -38,8 +39,9 @@ class ShotDriver {
   ShotDriver(DemoHost& host, std::function<void(const std::string&)> note);
 
   // Runs and removes the first of `pending`. A dialog or popup menu that the action opens is
-  // answered by a dialog:accept or dialog:cancel at the front of what is left, which is then
-  // removed too; without one it is cancelled at once, with a note. Throws ShotError.
+  // answered by a dialog:accept, dialog:cancel or (a menu) menu:CAPTION at the front of what
+  // is left, which is then removed too; without one it is cancelled at once, with a note.
+  // hover notes the tooltip it saw. Throws ShotError.
   void Step(std::deque<std::string>& pending);
 
  private:
@@ -54,6 +56,8 @@ class ShotDriver {
   void Scroll(const std::string& arg, const std::string& name, const std::string& value);
   // Answers the dialog or popup menu that is open, if any; `nested` when inside its own loop.
   void AnswerOpen(bool nested);
+  // Rests the pointer at `at` until Qt asks for a tooltip, and notes the one that shows.
+  void Hover(const std::string& arg, QPoint at);
 
   DemoHost& host_;
   std::function<void(const std::string&)> note_;
@@ -62,6 +66,7 @@ class ShotDriver {
   std::deque<std::string>* pending_ = nullptr;
   int baseLoopLevel_ = 0;
   bool answered_ = false;
+  std::optional<ShotError> error_;  // found inside a menu's loop, raised once the action is over
 };
 
 }  // namespace qtk

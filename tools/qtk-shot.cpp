@@ -6,7 +6,9 @@
 // Actions (X, Y in the form's client coordinates):
 //   set:NAME.PROP=VALUE   set a published property (VALUE in form-file syntax)
 //   press:X,Y move:X,Y release:X,Y click:X,Y dblclick:X,Y   left mouse button
-//   rclick:X,Y            right button press and release
+//   rclick:X,Y            right button press and release (opens the popup menu there)
+//   hover:X,Y             the pointer rests at X,Y until the tooltip shows; standard error
+//                         gets 'hover:X,Y: hint "TEXT"' or 'hover:X,Y: no hint'
 //   focus:NAME            windowed control NAME takes the keyboard focus
 //   key:KEY               one key press and release in the focused control: Tab, Backtab,
 //                         Return, Enter, Escape, Space, Backspace, Delete, Insert, Up, Down,
@@ -22,10 +24,15 @@
 //   resize:W,H            the client area becomes W x H
 //   palette:light|dark    the application palette changes (the window follows at once)
 //   dialog:accept         answers the modal dialog or popup menu that the action before
-//   dialog:cancel         opened: accept confirms what the dialog holds, cancel cancels it;
-//                         a menu is closed without a choice either way. A dialog or menu
-//                         with no answer after its action is cancelled at once, with a note
-//                         on standard error.
+//   dialog:cancel         opened: accept confirms what the dialog holds, cancel cancels it.
+//                         A program's popup menu (a control's PopupMenu) accepts by choosing
+//                         its first enabled item; a widget's own menu (the edit field's, the
+//                         scroll bar's) is closed without a choice either way. A dialog or
+//                         menu with no answer after its action is cancelled at once, with a
+//                         note on standard error.
+//   menu:CAPTION          answers the popup menu that the action before opened by choosing
+//                         the enabled item CAPTION (without its '&', any case; submenus are
+//                         searched too)
 // Exit status: 0 the PNG is written; 1 a failure of the demo or of writing the file; 2 a bad
 // argument (the message names it) or an empty client area; nothing is written then.
 
@@ -66,7 +73,9 @@ constexpr const char* kUsage =
     "  set:NAME.PROP=VALUE   set a published property; VALUE in form-file syntax:\n"
     "                        set:MyRotLab.Caption='Hi'  set:MyRotLab.Font.Color=clRed\n"
     "  press:X,Y move:X,Y release:X,Y click:X,Y dblclick:X,Y   left mouse button\n"
-    "  rclick:X,Y            right button press and release\n"
+    "  rclick:X,Y            right button press and release (opens the popup menu there)\n"
+    "  hover:X,Y             the pointer rests at X,Y until the tooltip shows; prints\n"
+    "                        'hover:X,Y: hint \"TEXT\"' or 'hover:X,Y: no hint' on standard error\n"
     "  focus:NAME            windowed control NAME takes the keyboard focus\n"
     "  key:KEY               one key press and release in the focused control: Tab, Backtab,\n"
     "                        Return, Enter, Escape, Space, Backspace, Delete, Insert, Up, Down,\n"
@@ -80,7 +89,11 @@ constexpr const char* kUsage =
     "  resize:W,H            the client area becomes W x H\n"
     "  palette:light|dark    switches the application palette; the window repaints in it\n"
     "  dialog:accept         answers the modal dialog or popup menu that the action before\n"
-    "  dialog:cancel         opened (one left without an answer is cancelled)\n"
+    "  dialog:cancel         opened (one left without an answer is cancelled); accepting a\n"
+    "                        control's popup menu chooses its first enabled item, a widget's\n"
+    "                        own menu closes either way\n"
+    "  menu:CAPTION          answers the popup menu that the action before opened with its\n"
+    "                        enabled item CAPTION (without '&', any case, submenus too)\n"
     "Exit status: 0 the PNG is written; 1 a failure of the demo or of writing the file; 2 a bad\n"
     "argument or an empty client area (nothing is written then).\n";
 

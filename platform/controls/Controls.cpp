@@ -1,15 +1,23 @@
 #include "Controls.h"
 
+#include <QApplication>
 #include <QBackingStore>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QToolTip>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
 
+#include "InputState.h"
+#include "Menus.h"
+#include "Numerics.h"
 #include "Pages.h"
 #include "QtBridge.h"
 #include "SurfaceWidget.h"
@@ -35,6 +43,64 @@ const TEnumInfo& AlignmentInfo() {
 const TEnumInfo& MouseButtonInfo() {
   static const TEnumInfo info{"TMouseButton", {"mbLeft", "mbRight", "mbMiddle"}};
   return info;
+}
+const TEnumInfo& DragModeInfo() {
+  static const TEnumInfo info{"TDragMode", {"dmManual", "dmAutomatic"}};
+  return info;
+}
+const TEnumInfo& DragKindInfo() {
+  static const TEnumInfo info{"TDragKind", {"dkDrag", "dkDock"}};
+  return info;
+}
+const TEnumInfo& HelpTypeInfo() {
+  static const TEnumInfo info{"THelpType", {"htKeyword", "htContext"}};
+  return info;
+}
+
+std::span<const TIdentMapEntry> CursorIdents() {
+  static constexpr TIdentMapEntry idents[] = {
+      {crDefault, "crDefault"},     {crNone, "crNone"},       {crArrow, "crArrow"},         {crCross, "crCross"},
+      {crIBeam, "crIBeam"},         {crSizeNESW, "crSizeNESW"}, {crSizeNS, "crSizeNS"},     {crSizeNWSE, "crSizeNWSE"},
+      {crSizeWE, "crSizeWE"},       {crUpArrow, "crUpArrow"}, {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
+      {crNoDrop, "crNoDrop"},       {crHSplit, "crHSplit"},   {crVSplit, "crVSplit"},       {crMultiDrag, "crMultiDrag"},
+      {crSQLWait, "crSQLWait"},     {crNo, "crNo"},           {crAppStart, "crAppStart"},   {crHelp, "crHelp"},
+      {crHandPoint, "crHandPoint"}, {crSizeAll, "crSizeAll"}, {crSize, "crSize"},  // an older name of crSizeAll
+  };
+  return idents;
+}
+
+std::optional<Qt::CursorShape> CursorShapeOf(TCursor cursor) {
+  switch (cursor) {
+    case crDefault: return std::nullopt;
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass:
+    case crSQLWait: return Qt::WaitCursor;
+    case crDrag: return Qt::DragMoveCursor;
+    case crMultiDrag: return Qt::DragCopyCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHelp: return Qt::WhatsThisCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;  // crArrow, and numbers without a shape of their own
+  }
+}
+
+std::string GetShortHint(std::string_view hint) { return std::string(hint.substr(0, hint.find('|'))); }
+
+std::string GetLongHint(std::string_view hint) {
+  const std::size_t bar = hint.find('|');
+  return std::string(bar == std::string_view::npos ? hint : hint.substr(bar + 1));
 }
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
@@ -76,6 +142,132 @@ void HandleException(const std::exception& e) {
 void SetExceptionHandler(std::function<void(const std::exception&)> handler) {
   ExceptionHandler() = std::move(handler);
 }
+
+// ---- the application's side of the pointer and the keyboard --------------------------
+
+// The control whose hook `child` is (null for other objects).
+TWinControl* HookedControl(QObject* child);
+
+namespace {
+TApplicationHooks& Hooks() {
+  static TApplicationHooks hooks;
+  return hooks;
+}
+
+// The control under the pointer (MouseEnter without MouseLeave since) and where the pointer
+// was last seen on the screen.
+TControl* gMouseControl = nullptr;
+TPoint gLastPointer;
+
+bool HintsShown() { return !Hooks().ShowHint || Hooks().ShowHint(); }
+
+// The first hint on the way from `c` to its top-level parent.
+const std::string* HintOf(const TControl* c) {
+  for (; c; c = c->Parent())
+    if (!c->Hint().empty()) return &c->Hint();
+  return nullptr;
+}
+
+const TControl* TopParent(const TControl* c) {
+  while (c && c->Parent()) c = c->Parent();
+  return c;
+}
+
+// The application's hint: the long part of the first hint from the control under the
+// pointer up.
+void AnnounceHint() {
+  if (!Hooks().Hint) return;
+  const std::string* hint = HintOf(gMouseControl);
+  Hooks().Hint(hint ? GetLongHint(*hint) : std::string());
+}
+}  // namespace
+
+void SetApplicationHooks(TApplicationHooks hooks) { Hooks() = std::move(hooks); }
+
+TControl* MouseControl() { return gMouseControl; }
+
+void ShowApplicationHint(const std::string& longHint) {
+  if (Hooks().Hint) Hooks().Hint(longHint);
+}
+
+void NotePointer(QPointF global) { gLastPointer = ToTPoint(global); }
+TPoint LastPointer() { return gLastPointer; }
+
+// Leave for the control the pointer was over, Enter for the one it is over now; the
+// surfaces show the new control's cursor and the application its long hint.
+void SetMouseControl(TControl* c) {
+  if (c == gMouseControl) return;
+  TControl* old = gMouseControl;
+  gMouseControl = c;
+  if (old && !old->IsWindowed() && old->Parent()) old->Parent()->ShowCursorOf(nullptr);
+  if (c && !c->IsWindowed() && c->Parent()) c->Parent()->ShowCursorOf(c);
+  if (c && c->IsWindowed()) static_cast<TWinControl*>(c)->ShowCursorOf(nullptr);
+  AnnounceHint();
+  if (old) old->MouseLeave();  // a handler may free controls: each goes only to one that is still current
+  if (c && gMouseControl == c) c->MouseEnter();
+}
+
+void SyncMouseControl() { SetMouseControl(FindDragTarget(gLastPointer, false)); }
+
+TWinControl* FindControl(QWidget* widget) {
+  // A control's widget holds its hook (which has no meta-object of its own for findChild).
+  for (QWidget* w = widget; w; w = w->parentWidget())
+    for (QObject* child : w->children())
+      if (TWinControl* control = HookedControl(child)) return control;
+  return nullptr;
+}
+
+TControl* FindDragTarget(TPoint p, bool allowDisabled) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+  const QPoint global(p.X, p.Y);
+  TWinControl* window = FindControl(QApplication::widgetAt(global));
+  if (!window) return nullptr;
+  auto* surface = dynamic_cast<TSurfaceWidget*>(window->Widget());
+  if (!surface) return window;
+  const TPoint local = ToTPoint(surface->mapFromGlobal(QPointF(global)));
+  if (TControl* c = window->ControlAtPos(local, allowDisabled)) return c;
+  return window;
+}
+
+namespace {
+// Shows the tooltip for the pointer at `screen` over `control`, which covers `area` of
+// `widget`: the short hint of the first control from it up whose ShowHint is on.
+void ShowHintOf(const TControl* control, QWidget* widget, const QRect& area, TPoint screen) {
+  const TControl* shown = control;
+  while (shown && !shown->ShowHint()) shown = shown->Parent();
+  const std::string text = shown && HintsShown() ? GetShortHint(shown->Hint()) : std::string();
+  if (text.empty()) {
+    QToolTip::hideText();
+    return;
+  }
+  QToolTip::showText(QPoint(screen.X, screen.Y), ToQString(text), widget, area);
+}
+
+// F1: help for the control under the pointer when it lies in the window that has the
+// keyboard, else (or when neither it nor a parent carries help) for the focused control:
+// the first of the control and its parents that carries help. False when none does.
+bool RequestHelp(TControl* focused) {
+  if (!Hooks().Help) return false;
+  auto carrier = [](TControl* c) {
+    while (c && !c->HasHelp()) c = c->Parent();
+    return c;
+  };
+  TControl* c = gMouseControl && TopParent(gMouseControl) == TopParent(focused) ? carrier(gMouseControl) : nullptr;
+  if (!c) c = carrier(focused);
+  if (!c) return false;
+  Hooks().Help(c);
+  return true;
+}
+
+// A shortcut of a popup menu of the focused control or one of its parents runs its item.
+bool RunMenuShortCut(TControl* focused, const QKeyEvent* e) {
+  const TShortCut shortCut = ShortCutOfKey(e->key(), e->modifiers());
+  if (shortCut == 0) return false;
+  for (TControl* c = focused; c; c = c->Parent())
+    if (TPopupMenu* menu = c->PopupMenu(); menu && menu->IsShortCut(shortCut)) return true;
+  return false;
+}
+}  // namespace
 
 // ---- state of a windowed control's surface --------------------------------------------
 
@@ -128,21 +320,22 @@ struct SurfaceState {
   TSurfaceCanvas background;
   TControl* captured = nullptr;     // takes the mouse from a press to the last release
   TControl* clickTarget = nullptr;  // pressed with the left button (not a double click)
-  TControl* hovered = nullptr;      // graphic child under the pointer
   QObject* hook = nullptr;          // event filter on the widget
   TWindowColors colors;             // of the widget's palette, for a form
 };
 
-// Forwards focus (and, for widgets that are not surfaces, mouse) events of a control's
-// widget to the control's hooks.
+// Forwards focus, key and help events of a control's widget to the control, and for
+// widgets that are not surfaces (whose own events do this) also mouse, tooltip and context
+// menu events.
 class TWidgetHook : public QObject {
  public:
   TWidgetHook(TWinControl* control, bool mouse) : control_(control), mouse_(mouse) {}
+  TWinControl* Control() const { return control_; }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     (void)watched;
     try {
-      Forward(event);
+      return Forward(event);
     } catch (const std::exception& e) {
       HandleException(e);
     }
@@ -150,55 +343,157 @@ class TWidgetHook : public QObject {
   }
 
  private:
-  void Forward(QEvent* event) {
+  // True when the control took the event and the widget must not see it.
+  bool Forward(QEvent* event) {
     switch (event->type()) {
       case QEvent::FocusIn:
       case QEvent::FocusOut: {
         // A drop-down list or another window taking the focus is not leaving the control.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return;
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
         if (event->type() == QEvent::FocusIn)
           control_->DoEnter();
         else
           control_->DoExit();
-        return;
+        return false;
+      }
+      case QEvent::KeyPress: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier && RequestHelp(control_)) return true;
+        return RunMenuShortCut(control_, e);
       }
       case QEvent::Enter:
-        if (mouse_) control_->MouseEnter();
-        return;
+        if (mouse_) SetMouseControl(control_);
+        return false;
       case QEvent::Leave:
-        if (mouse_) control_->MouseLeave();
-        return;
+        // A popup takes the pointer's events while it is open; the pointer is placed anew
+        // when it closes.
+        if (mouse_ && gMouseControl == control_ && !QApplication::activePopupWidget()) SetMouseControl(nullptr);
+        return false;
+      case QEvent::ToolTip: {
+        if (!mouse_) return false;
+        auto* e = static_cast<QHelpEvent*>(event);
+        ShowHintOf(control_, control_->Widget(), control_->Widget()->rect(), ToTPoint(QPointF(e->globalPos())));
+        return true;
+      }
+      case QEvent::ContextMenu: {
+        if (!mouse_) return false;
+        // Unless the control (OnContextPopup, PopupMenu) takes it, the widget shows its own
+        // menu or passes the request to its parent.
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        const bool keyboard = e->reason() == QContextMenuEvent::Keyboard;
+        const TPoint mouse = keyboard ? TPoint{-1, -1} : ToTPoint(QPointF(e->pos()));
+        return control_->ContextPopup(mouse, ToTPoint(QPointF(e->globalPos())));
+      }
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseMove: {
-        if (!mouse_) return;
+        if (!mouse_) return false;
         auto* e = static_cast<QMouseEvent*>(event);
+        NotePointer(e->globalPosition());
         TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
         const TPoint p = ToTPoint(e->position());
         if (event->type() == QEvent::MouseMove) {
           control_->MouseMove(shift, p.X, p.Y);
-          return;
+          return false;
         }
         const auto button = MouseButtonOf(e->button());
-        if (!button) return;
+        if (!button) return false;
         if (event->type() == QEvent::MouseButtonRelease) {
           control_->MouseUp(*button, shift, p.X, p.Y);
-        } else {
-          if (event->type() == QEvent::MouseButtonDblClick) shift.Include(ssDouble);
-          control_->MouseDown(*button, shift, p.X, p.Y);
+          return false;
         }
-        return;
+        // An automatic drag takes the press: the widget never sees it.
+        if (*button == TMouseButton::mbLeft && control_->DragMode() == TDragMode::dmAutomatic) {
+          control_->BeginDrag(true);
+          return true;
+        }
+        if (event->type() == QEvent::MouseButtonDblClick) shift.Include(ssDouble);
+        control_->MouseDown(*button, shift, p.X, p.Y);
+        return false;
       }
       default:
-        return;
+        return false;
     }
   }
 
   TWinControl* control_;
   bool mouse_;
 };
+
+TWinControl* HookedControl(QObject* child) {
+  auto* hook = dynamic_cast<TWidgetHook*>(child);
+  return hook ? hook->Control() : nullptr;
+}
+
+// ---- TControl ---------------------------------------------------------------------
+
+// ---- TSizeConstraints --------------------------------------------------------------
+
+const TClassInfo& TSizeConstraints::StaticClass() {
+  using C = TSizeConstraints;
+  constexpr std::int64_t kMax = std::numeric_limits<int>::max();
+  static const TClassInfo info("TSizeConstraints", &TPersistent::StaticClass(),
+                               {IntProp<C>("MaxHeight", &C::MaxHeight, &C::SetMaxHeight).InRange(0, kMax).WithDefault(std::int64_t{0}),
+                                IntProp<C>("MaxWidth", &C::MaxWidth, &C::SetMaxWidth).InRange(0, kMax).WithDefault(std::int64_t{0}),
+                                IntProp<C>("MinHeight", &C::MinHeight, &C::SetMinHeight).InRange(0, kMax).WithDefault(std::int64_t{0}),
+                                IntProp<C>("MinWidth", &C::MinWidth, &C::SetMinWidth).InRange(0, kMax).WithDefault(std::int64_t{0})});
+  return info;
+}
+const TClassInfo& TSizeConstraints::ClassType() const { return StaticClass(); }
+
+namespace {
+// Sets one limit (negative counts as 0); a limit past its counterpart moves that with it.
+// False when nothing changed.
+bool SetLimit(int& limit, int v, int& counterpart, bool maximum) {
+  v = std::max(v, 0);
+  if (v == limit) return false;
+  limit = v;
+  if (maximum ? v > 0 && v < counterpart : counterpart > 0 && v > counterpart) counterpart = v;
+  return true;
+}
+}  // namespace
+
+void TSizeConstraints::SetMaxHeight(int v) {
+  if (SetLimit(maxHeight_, v, minHeight_, true)) Changed();
+}
+void TSizeConstraints::SetMaxWidth(int v) {
+  if (SetLimit(maxWidth_, v, minWidth_, true)) Changed();
+}
+void TSizeConstraints::SetMinHeight(int v) {
+  if (SetLimit(minHeight_, v, maxHeight_, false)) Changed();
+}
+void TSizeConstraints::SetMinWidth(int v) {
+  if (SetLimit(minWidth_, v, maxWidth_, false)) Changed();
+}
+
+void TSizeConstraints::Assign(const TPersistent* source) {
+  if (const auto* other = dynamic_cast<const TSizeConstraints*>(source)) {
+    maxHeight_ = other->maxHeight_;
+    maxWidth_ = other->maxWidth_;
+    minHeight_ = other->minHeight_;
+    minWidth_ = other->minWidth_;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+void TSizeConstraints::Apply(int& width, int& height) const {
+  auto limit = [](int& v, int lo, int hi) {
+    if (lo > 0 && v < lo)
+      v = lo;
+    else if (hi > 0 && v > hi)
+      v = hi;
+  };
+  limit(width, minWidth_, maxWidth_);
+  limit(height, minHeight_, maxHeight_);
+}
+
+void TSizeConstraints::Changed() {
+  if (control_) control_->SetBounds(control_->Left(), control_->Top(), control_->Width(), control_->Height());
+}
 
 // ---- TControl ---------------------------------------------------------------------
 
@@ -208,16 +503,29 @@ const TClassInfo& TControl::StaticClass() {
                                 IntProp<TControl>("Top", &TControl::Top, &TControl::SetTop),
                                 IntProp<TControl>("Width", &TControl::Width, &TControl::SetWidth),
                                 IntProp<TControl>("Height", &TControl::Height, &TControl::SetHeight),
-                                ControlProp("Hint")});
+                                ControlProp("Cursor"), ControlProp("Hint"), ControlProp("HelpType"),
+                                ControlProp("HelpKeyword"), ControlProp("HelpContext")});
   return info;
 }
 const TClassInfo& TControl::ClassType() const { return StaticClass(); }
 
-TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* owner)
+    : TComponent(owner), font_(std::make_unique<TFont>()), constraints_(std::make_unique<TSizeConstraints>(this)) {
   font_->OnChange = TNotifyEvent([this](TObject*) { FontObjectChanged(); });
 }
 
-TControl::~TControl() { LeaveParent(); }
+TControl::~TControl() {
+  drag::ControlDestroyed(this);
+  if (gMouseControl == this) gMouseControl = nullptr;
+  LeaveParent();
+}
+
+TComponent* TControl::GetParentComponent() const { return parent_; }
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == popupMenu_) popupMenu_ = nullptr;
+}
 
 bool TControl::Loading() const { return IsLoading() || (Owner() && Owner()->IsLoading()); }
 
@@ -240,6 +548,8 @@ void TControl::SetParent(TWinControl* parent) {
   parent->InsertControl(this);
   ParentColorChanged();
   ParentFontChanged();
+  ParentShowHintChanged();
+  RecordAnchors();
   if (align_ != TAlign::alNone) parent->AlignControls();
   Invalidate();
 }
@@ -253,12 +563,14 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     width = static_cast<int>(r.Width());
     height = static_cast<int>(r.Height());
   }
+  constraints_->Apply(width, height);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   const TRect old = BoundsRect();
   left_ = left;
   top_ = top;
   width_ = width;
   height_ = height;
+  if (!anchorMove_) RecordAnchors();
   if (!IsWindowed() && parent_ && visible_) {
     parent_->InvalidateRect(old);
     parent_->InvalidateRect(BoundsRect());
@@ -266,6 +578,68 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (IsWindowed()) static_cast<TWinControl*>(this)->BoundsUpdated();
   if (aligned) parent_->AlignControls();
   if (!Loading()) Resize();
+}
+
+void TControl::SetAnchors(TAnchors anchors) {
+  if (anchors == anchors_) return;
+  anchors_ = anchors;
+  RecordAnchors();
+}
+
+namespace {
+int gAnchorHolds = 0;  // TAnchorHold objects alive
+}  // namespace
+
+void TControl::RecordAnchors() {
+  const TRect client = parent_ ? parent_->ClientRect() : TRect{};
+  anchorsRecorded_ = parent_ && !client.IsEmpty();
+  anchorLeft_ = left_;
+  anchorTop_ = top_;
+  anchorWidth_ = width_;
+  anchorHeight_ = height_;
+  anchorParentSize_ = {client.Right, client.Bottom};
+}
+
+void TControl::FollowAnchors() {
+  using enum TAnchorKind;
+  const bool fixed = anchors_.Contains(akLeft) && !anchors_.Contains(akRight) && anchors_.Contains(akTop) &&
+                     !anchors_.Contains(akBottom);
+  if (fixed || !parent_ || align_ != TAlign::alNone || gAnchorHolds > 0 || Loading()) return;
+  if (!anchorsRecorded_) {
+    RecordAnchors();  // the parent has its first size: that is where the control lies in it
+    return;
+  }
+  const TRect client = parent_->ClientRect();
+  // One axis: where the control starts and how long it is, for the parent's new extent.
+  auto follow = [](bool nearSide, bool farSide, int start, int length, int oldExtent, int newExtent) {
+    const std::int64_t grown = std::int64_t{newExtent} - oldExtent;
+    if (nearSide && farSide) return std::pair{start, ClampToInt(std::max<std::int64_t>(length + grown, 0))};
+    if (farSide) return std::pair{ClampToInt(start + grown), length};
+    if (nearSide || oldExtent <= 0) return std::pair{start, length};
+    // Neither side: the centre keeps its place in proportion to the parent.
+    const int centre = ClampToInt(std::int64_t{start} + length / 2);
+    return std::pair{SatSub(MulDivClamped(centre, newExtent, oldExtent), length / 2), length};
+  };
+  const auto [left, width] = follow(anchors_.Contains(akLeft), anchors_.Contains(akRight), anchorLeft_, anchorWidth_,
+                                    anchorParentSize_.X, client.Right);
+  const auto [top, height] = follow(anchors_.Contains(akTop), anchors_.Contains(akBottom), anchorTop_, anchorHeight_,
+                                    anchorParentSize_.Y, client.Bottom);
+  TFlagScope<bool> anchoring(anchorMove_, true);
+  SetBounds(left, top, width, height);
+}
+
+TAnchorHold::TAnchorHold(TWinControl* root) : root_(root) { ++gAnchorHolds; }
+
+TAnchorHold::~TAnchorHold() {
+  --gAnchorHolds;
+  std::function<void(TWinControl*)> record = [&](TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      c->RecordAnchors();
+      if (auto* w = dynamic_cast<TWinControl*>(c)) record(w);
+    }
+  };
+  if (root_) record(root_);
 }
 
 void TControl::SetClientWidth(int v) { SetWidth(SatAdd(SatSub(width_, ClientWidth()), v)); }
@@ -334,6 +708,110 @@ void TControl::NotifyChildren(void (TControl::*notify)()) {
   if (!IsWindowed()) return;
   auto* self = static_cast<TWinControl*>(this);
   for (std::size_t i = 0; i < self->controls_.size(); ++i) (self->controls_[i]->*notify)();
+}
+
+void TControl::SetHint(const std::string& hint) {
+  if (hint == hint_) return;
+  hint_ = hint;
+  // The application's hint follows while the pointer is over the control.
+  for (const TControl* c = gMouseControl; c; c = c->parent_)
+    if (c == this) return AnnounceHint();
+}
+
+void TControl::SetShowHint(bool on) {
+  parentShowHint_ = false;
+  if (on == showHint_) return;
+  showHint_ = on;
+  NotifyChildren(&TControl::ParentShowHintChanged);
+}
+
+void TControl::SetParentShowHint(bool on) {
+  if (on == parentShowHint_) return;
+  parentShowHint_ = on;
+  ParentShowHintChanged();
+}
+
+void TControl::ParentShowHintChanged() {
+  if (!parentShowHint_ || !parent_ || parent_->showHint_ == showHint_) return;
+  showHint_ = parent_->showHint_;
+  NotifyChildren(&TControl::ParentShowHintChanged);
+}
+
+void TControl::SetCursor(TCursor cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  CursorChanged();
+}
+
+void TControl::CursorChanged() {
+  if (IsWindowed()) {
+    auto* self = static_cast<TWinControl*>(this);
+    const bool overChild = gMouseControl && gMouseControl != this && gMouseControl->parent_ == this;
+    self->ShowCursorOf(overChild ? gMouseControl : nullptr);
+  } else if (parent_ && gMouseControl == this) {
+    parent_->ShowCursorOf(this);
+  }
+}
+
+void TControl::SetHelpKeyword(const std::string& keyword) {
+  if (!Loading()) helpType_ = THelpType::htKeyword;
+  helpKeyword_ = keyword;
+}
+
+void TControl::SetHelpContext(int context) {
+  if (!Loading()) helpType_ = THelpType::htContext;
+  helpContext_ = context;
+}
+
+bool TControl::HasHelp() const {
+  return helpType_ == THelpType::htKeyword ? !helpKeyword_.empty() : helpContext_ != 0;
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+  if (menu == popupMenu_) return;
+  if (popupMenu_) RemoveFreeNotification(popupMenu_);
+  popupMenu_ = menu;
+  if (menu) FreeNotification(menu);
+}
+
+void TControl::DoContextPopup(TPoint mousePos, bool& handled) { OnContextPopup(this, mousePos, handled); }
+
+bool TControl::ContextPopup(TPoint mousePos, TPoint screenPos) {
+  bool handled = false;
+  DoContextPopup(mousePos, handled);
+  if (handled) return true;
+  TPopupMenu* menu = popupMenu_;
+  if (!menu || !menu->AutoPopup()) return false;
+  menu->SetPopupComponent(this);
+  menu->Popup(screenPos.X, screenPos.Y);
+  return true;
+}
+
+void TControl::DragOver(TObject* source, int x, int y, TDragState state, bool& accept) {
+  accept = static_cast<bool>(OnDragOver);
+  OnDragOver(this, source, x, y, state, accept);
+}
+
+void TControl::DragDrop(TObject* source, int x, int y) { OnDragDrop(this, source, x, y); }
+
+void TControl::DoStartDrag(TDragObject*& dragObject) { OnStartDrag(this, dragObject); }
+
+void TControl::DoEndDrag(TObject* target, int x, int y) { OnEndDrag(this, target, x, y); }
+
+TPoint TControl::ClientToScreen(TPoint p) const {
+  if (IsWindowed()) {
+    if (QWidget* w = static_cast<const TWinControl*>(this)->Widget()) {
+      const QPoint at = w->mapToGlobal(QPoint(0, 0));
+      return {SatAdd(p.X, at.x()), SatAdd(p.Y, at.y())};
+    }
+  }
+  const TPoint here{SatAdd(p.X, left_), SatAdd(p.Y, top_)};
+  return parent_ ? parent_->ClientToScreen(here) : here;
+}
+
+TPoint TControl::ScreenToClient(TPoint p) const {
+  const TPoint origin = ClientToScreen({0, 0});
+  return {SatSub(p.X, origin.X), SatSub(p.Y, origin.Y)};
 }
 
 void TControl::SetCaption(const std::string& caption) {
@@ -405,6 +883,8 @@ void TControl::Loaded() {
   TComponent::Loaded();
   ParentColorChanged();
   ParentFontChanged();
+  ParentShowHintChanged();
+  RecordAnchors();
 }
 
 // ---- TControlCanvas ----------------------------------------------------------------
@@ -515,7 +995,10 @@ void TWinControl::RemoveControl(TControl* c) {
   SurfaceState& s = *surface_;
   if (s.captured == c) s.captured = nullptr;
   if (s.clickTarget == c) s.clickTarget = nullptr;
-  if (s.hovered == c) s.hovered = nullptr;
+  if (gMouseControl == c) {
+    gMouseControl = nullptr;  // no longer under the pointer; it hears nothing more from it
+    ShowCursorOf(nullptr);
+  }
 }
 
 void TWinControl::SetParent(TWinControl* parent) {
@@ -627,6 +1110,7 @@ void TWinControl::InitWidget() {
   // font change, for which a combo box builds its drop-down list long before it is needed.
   const QFont font = ToQFont(*Font());
   if (!Parent() || !ParentFont() || widget_->font() != font) widget_->setFont(font);
+  if (Cursor() != crDefault) ShowCursorOf(nullptr);
   if (Parent()) widget_->setVisible(Visible());
 }
 
@@ -664,8 +1148,11 @@ void TWinControl::WidgetMoved(const TRect& widgetRect) {
   if (placing_ || Parent() || widgetRect == ToTRect(PlacedGeometry())) return;
   const TRect b = BoundsFromWidget(widgetRect);
   if (b == BoundsRect()) return;
-  TFlagScope<bool> placing(placing_, true);
-  SetBounds(b.Left, b.Top, static_cast<int>(b.Width()), static_cast<int>(b.Height()));
+  {
+    TFlagScope<bool> placing(placing_, true);
+    SetBounds(b.Left, b.Top, static_cast<int>(b.Width()), static_cast<int>(b.Height()));
+  }
+  if (BoundsRect() != b) PlaceWidget();  // the constraints refused that size
 }
 
 void TWinControl::BoundsUpdated() {
@@ -720,28 +1207,31 @@ void LayOut(const std::vector<TControl*>& controls, TRect client, const TControl
     for (TControl* c : controls) {
       if (c->Align() != align || !c->Visible()) continue;
       const TRect b = c == subject ? requested : c->BoundsRect();
-      const int w = extent(b.Width()), h = extent(b.Height());
       const int cw = extent(client.Width()), ch = extent(client.Height());
+      // The size the alignment gives, within the control's constraints.
+      int w = align == TAlign::alTop || align == TAlign::alBottom || align == TAlign::alClient ? cw : extent(b.Width());
+      int h = align == TAlign::alLeft || align == TAlign::alRight || align == TAlign::alClient ? ch : extent(b.Height());
+      c->Constraints()->Apply(w, h);
       TRect r;
       switch (align) {
         case TAlign::alTop:
-          r = Bounds(client.Left, client.Top, cw, h);
+          r = Bounds(client.Left, client.Top, w, h);
           client.Top = SatAdd(client.Top, h);
           break;
         case TAlign::alBottom:
-          r = Bounds(client.Left, SatSub(client.Bottom, h), cw, h);
+          r = Bounds(client.Left, SatSub(client.Bottom, h), w, h);
           client.Bottom = SatSub(client.Bottom, h);
           break;
         case TAlign::alLeft:
-          r = Bounds(client.Left, client.Top, w, ch);
+          r = Bounds(client.Left, client.Top, w, h);
           client.Left = SatAdd(client.Left, w);
           break;
         case TAlign::alRight:
-          r = Bounds(SatSub(client.Right, w), client.Top, w, ch);
+          r = Bounds(SatSub(client.Right, w), client.Top, w, h);
           client.Right = SatSub(client.Right, w);
           break;
         default:
-          r = Bounds(client.Left, client.Top, cw, ch);
+          r = Bounds(client.Left, client.Top, w, h);
           break;
       }
       place(c, r);
@@ -764,6 +1254,8 @@ void TWinControl::AlignControls() {
   LayOut(controls, ClientRect(), nullptr, TRect{}, [](TControl* c, const TRect& r) {
     c->SetBounds(r.Left, r.Top, static_cast<int>(r.Width()), static_cast<int>(r.Height()));
   });
+  for (TControl* c : controls)
+    if (Holds(c)) c->FollowAnchors();
 }
 
 // ---- paint cycle ---------------------------------------------------------------------
@@ -871,10 +1363,10 @@ void TWinControl::PaintBackground(TCanvas* canvas, const TRect& area) {
 
 // ---- mouse routing -------------------------------------------------------------------
 
-TControl* TWinControl::ControlAtPos(TPoint p) const {
+TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     TControl* c = *it;
-    if (!c->IsWindowed() && c->Visible() && c->Enabled() && c->BoundsRect().Contains(p)) return c;
+    if (!c->IsWindowed() && c->Visible() && (allowDisabled || c->Enabled()) && c->BoundsRect().Contains(p)) return c;
   }
   return nullptr;
 }
@@ -887,13 +1379,14 @@ TPoint LocalTo(const TControl* target, const TControl* surface, TPoint p) {
 bool AnyButton(TShiftState shift) { return shift.Contains(ssLeft) || shift.Contains(ssRight) || shift.Contains(ssMiddle); }
 }  // namespace
 
-void TWinControl::SetHovered(TControl* c) {
-  SurfaceState& s = *surface_;
-  if (c == s.hovered) return;
-  TControl* old = s.hovered;
-  s.hovered = c;
-  if (old && Holds(old)) old->MouseLeave();
-  if (c && Holds(c)) c->MouseEnter();
+void TWinControl::ShowCursorOf(const TControl* c) {
+  if (!widget_) return;
+  TCursor cursor = c ? c->Cursor() : crDefault;
+  if (cursor == crDefault) cursor = Cursor();
+  if (const auto shape = CursorShapeOf(cursor))
+    widget_->setCursor(*shape);
+  else
+    widget_->unsetCursor();  // the parent widget's
 }
 
 void TWinControl::SurfaceMouseDown(TMouseButton button, TShiftState shift, TPoint p) {
@@ -902,10 +1395,17 @@ void TWinControl::SurfaceMouseDown(TMouseButton button, TShiftState shift, TPoin
   if (!target || !Holds(target)) {
     target = ControlAtPos(p);
     if (!target) target = this;
-    SetHovered(target == this ? nullptr : target);
+    SetMouseControl(target);
+    if (!Holds(target)) return;  // a handler of the pointer's arrival freed it
     s.captured = target;
   }
   const bool doubleClick = shift.Contains(ssDouble);
+  // An automatic drag takes the left press: the control sees no press of its own.
+  if (button == TMouseButton::mbLeft && target->DragMode() == TDragMode::dmAutomatic) {
+    s.clickTarget = nullptr;
+    target->BeginDrag(true);
+    return;
+  }
   if (button == TMouseButton::mbLeft) s.clickTarget = doubleClick ? nullptr : target;
   const TPoint local = LocalTo(target, this, p);
   target->MouseDown(button, shift, local.X, local.Y);
@@ -917,7 +1417,7 @@ void TWinControl::SurfaceMouseMove(TShiftState shift, TPoint p) {
   TControl* target = s.captured && Holds(s.captured) ? s.captured : nullptr;
   if (!target) {
     TControl* under = ControlAtPos(p);
-    SetHovered(under);
+    SetMouseControl(under ? under : this);
     target = under && Holds(under) ? under : this;
   }
   const TPoint local = LocalTo(target, this, p);
@@ -936,11 +1436,42 @@ void TWinControl::SurfaceMouseUp(TMouseButton button, TShiftState shift, TPoint 
   if (click && local.X >= 0 && local.Y >= 0 && local.X < target->Width() && local.Y < target->Height())
     target->Click();
   if (Holds(target)) target->MouseUp(button, shift, local.X, local.Y);
-  if (!s.captured) SetHovered(ControlAtPos(p));
+  if (!s.captured) {
+    // The pointer may have been carried out of the window while the button was held.
+    const bool inside = ClientRect().Contains(p);
+    TControl* under = ControlAtPos(p);
+    SetMouseControl(under ? under : inside ? this : FindDragTarget(ClientToScreen(p), false));
+  }
 }
 
 void TWinControl::SurfaceMouseLeave() {
-  if (!surface_->captured) SetHovered(nullptr);
+  // A popup takes the pointer's events while it is open; the pointer is placed anew when
+  // it closes.
+  if (surface_->captured || QApplication::activePopupWidget()) return;
+  if (gMouseControl == this || (gMouseControl && gMouseControl->Parent() == this && !gMouseControl->IsWindowed()))
+    SetMouseControl(nullptr);
+}
+
+void TWinControl::CancelMouseCapture() {
+  surface_->captured = nullptr;
+  surface_->clickTarget = nullptr;
+}
+
+bool TWinControl::SurfaceContextMenu(TPoint p, TPoint screen, bool keyboard) {
+  // A request passed on from a child widget stands over that child, never over a graphic
+  // control hidden beneath it.
+  TControl* target = keyboard || (widget_ && widget_->childAt(ToQtCoord(p.X), ToQtCoord(p.Y))) ? nullptr : ControlAtPos(p);
+  if (target) {
+    const TPoint local = LocalTo(target, this, p);
+    if (target->ContextPopup(local, screen)) return true;
+  }
+  return ContextPopup(keyboard ? TPoint{-1, -1} : p, screen);
+}
+
+void TWinControl::SurfaceToolTip(TPoint p, TPoint screen) {
+  TControl* under = widget_ && widget_->childAt(ToQtCoord(p.X), ToQtCoord(p.Y)) ? nullptr : ControlAtPos(p, true);
+  const TRect area = under ? under->BoundsRect() : ClientRect();
+  ShowHintOf(under ? under : this, widget_, ToQRect(area), screen);
 }
 
 // ---- TSurfaceWidget ------------------------------------------------------------------
@@ -1006,8 +1537,35 @@ void TSurfaceWidget::moveEvent(QMoveEvent* event) {
   if (control_) control_->WidgetMoved(ToTRect(geometry()));
 }
 
+bool TSurfaceWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && control_) {
+    auto* e = static_cast<QHelpEvent*>(event);
+    try {
+      control_->SurfaceToolTip(ToTPoint(QPointF(e->pos())), ToTPoint(QPointF(e->globalPos())));
+    } catch (const std::exception& ex) {
+      HandleException(ex);
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void TSurfaceWidget::contextMenuEvent(QContextMenuEvent* event) {
+  if (!control_) return;
+  const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+  bool taken = false;
+  try {
+    taken = control_->SurfaceContextMenu(ToTPoint(QPointF(event->pos())), ToTPoint(QPointF(event->globalPos())), keyboard);
+  } catch (const std::exception& e) {
+    HandleException(e);
+    taken = true;
+  }
+  if (!taken) event->ignore();  // the parent widget may offer its menu
+}
+
 void TSurfaceWidget::Press(QMouseEvent* event, bool doubleClick) {
   if (!control_) return;
+  NotePointer(event->globalPosition());
   const auto button = MouseButtonOf(event->button());
   if (!button) return;
   TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
@@ -1025,6 +1583,7 @@ void TSurfaceWidget::mouseDoubleClickEvent(QMouseEvent* event) { Press(event, tr
 
 void TSurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
   if (!control_) return;
+  NotePointer(event->globalPosition());
   const TPoint p = ToTPoint(event->position());
   try {
     control_->SurfaceMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), p);
@@ -1035,6 +1594,7 @@ void TSurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void TSurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (!control_) return;
+  NotePointer(event->globalPosition());
   const auto button = MouseButtonOf(event->button());
   if (!button) return;
   const TPoint p = ToTPoint(event->position());
@@ -1061,6 +1621,25 @@ TPropInfo ControlProp(std::string_view name) {
     return SetProp<C>("Anchors", AnchorKindInfo(), &C::Anchors, &C::SetAnchors)
         .WithDefault(static_cast<std::int64_t>(TAnchors{TAnchorKind::akLeft, TAnchorKind::akTop}.Bits()));
   if (name == "Caption") return StringProp<C>("Caption", &C::Caption, &C::SetCaption).WithDefault(std::string());
+  if (name == "Constraints") return ObjectProp<C, TSizeConstraints>("Constraints", &C::Constraints);
+  if (name == "Cursor")
+    return OrdinalProp<C>("Cursor", TTypeKind::Integer, &C::Cursor, &C::SetCursor)
+        .WithIdents(CursorIdents())
+        .WithDefault(std::int64_t{crDefault});
+  if (name == "DragCursor")
+    return OrdinalProp<C>("DragCursor", TTypeKind::Integer, &C::DragCursor, &C::SetDragCursor)
+        .WithIdents(CursorIdents())
+        .WithDefault(std::int64_t{crDrag});
+  if (name == "DragKind")
+    return EnumProp<C>("DragKind", DragKindInfo(), &C::DragKind, &C::SetDragKind).WithDefault(std::int64_t{0});
+  if (name == "DragMode")
+    return EnumProp<C>("DragMode", DragModeInfo(), &C::DragMode, &C::SetDragMode).WithDefault(std::int64_t{0});
+  if (name == "HelpContext") return IntProp<C>("HelpContext", &C::HelpContext, &C::SetHelpContext).WithDefault(std::int64_t{0});
+  if (name == "HelpKeyword")
+    return StringProp<C>("HelpKeyword", &C::HelpKeyword, &C::SetHelpKeyword).WithDefault(std::string());
+  if (name == "HelpType")
+    return EnumProp<C>("HelpType", HelpTypeInfo(), &C::HelpType, &C::SetHelpType)
+        .WithDefault(std::int64_t{static_cast<int>(THelpType::htContext)});
   if (name == "Color")
     return ColorProp<C>("Color", &C::Color, &C::SetColor)
         .StoredIf([](const TPersistent& o) { return !As<C>(o).ParentColor(); })
@@ -1073,6 +1652,7 @@ TPropInfo ControlProp(std::string_view name) {
   if (name == "ParentFont") return BoolProp<C>("ParentFont", &C::ParentFont, &C::SetParentFont).WithDefault(kTrue);
   if (name == "ParentShowHint")
     return BoolProp<C>("ParentShowHint", &C::ParentShowHint, &C::SetParentShowHint).WithDefault(kTrue);
+  if (name == "PopupMenu") return ComponentProp<C>("PopupMenu", &C::PopupMenu, &C::SetPopupMenu);
   if (name == "ShowHint")
     return BoolProp<C>("ShowHint", &C::ShowHint, &C::SetShowHint).StoredIf([](const TPersistent& o) {
       return !As<C>(o).ParentShowHint();
@@ -1081,7 +1661,14 @@ TPropInfo ControlProp(std::string_view name) {
   if (name == "TabOrder") return IntProp<W>("TabOrder", &W::TabOrder, &W::SetTabOrder).WithDefault(std::int64_t{-1});
   if (name == "TabStop") return BoolProp<W>("TabStop", &W::TabStop, &W::SetTabStop).WithDefault(kFalse);
   if (name == "OnClick") return EventProp<C>("OnClick", &C::OnClick);
+  if (name == "OnContextPopup") return EventProp<C>("OnContextPopup", &C::OnContextPopup);
   if (name == "OnDblClick") return EventProp<C>("OnDblClick", &C::OnDblClick);
+  if (name == "OnDragDrop") return EventProp<C>("OnDragDrop", &C::OnDragDrop);
+  if (name == "OnDragOver") return EventProp<C>("OnDragOver", &C::OnDragOver);
+  if (name == "OnEndDock") return EventProp<C>("OnEndDock", &C::OnEndDock);
+  if (name == "OnEndDrag") return EventProp<C>("OnEndDrag", &C::OnEndDrag);
+  if (name == "OnStartDock") return EventProp<C>("OnStartDock", &C::OnStartDock);
+  if (name == "OnStartDrag") return EventProp<C>("OnStartDrag", &C::OnStartDrag);
   if (name == "OnMouseDown") return EventProp<C>("OnMouseDown", &C::OnMouseDown);
   if (name == "OnMouseMove") return EventProp<C>("OnMouseMove", &C::OnMouseMove);
   if (name == "OnMouseUp") return EventProp<C>("OnMouseUp", &C::OnMouseUp);

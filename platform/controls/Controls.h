@@ -13,7 +13,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Canvas.h"
@@ -30,6 +32,10 @@ class QWidget;
 namespace qtk {
 
 class TWinControl;
+class TControl;
+class TPopupMenu;
+class TDragObject;
+class TDragDockObject;
 struct SurfaceState;
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
@@ -40,13 +46,50 @@ enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 enum class TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateItem>;
 
+enum class TDragMode { dmManual, dmAutomatic };
+enum class TDragKind { dkDrag, dkDock };
+enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+enum class THelpType { htKeyword, htContext };
+
 QTK_PLATFORM_EXPORT const TEnumInfo& AlignInfo();
 QTK_PLATFORM_EXPORT const TEnumInfo& AnchorKindInfo();
 QTK_PLATFORM_EXPORT const TEnumInfo& AlignmentInfo();
 QTK_PLATFORM_EXPORT const TEnumInfo& MouseButtonInfo();
+QTK_PLATFORM_EXPORT const TEnumInfo& DragModeInfo();
+QTK_PLATFORM_EXPORT const TEnumInfo& DragKindInfo();
+QTK_PLATFORM_EXPORT const TEnumInfo& HelpTypeInfo();
+
+/// A mouse pointer shape by number: the platform's shapes have the classic negative numbers,
+/// crDefault shows the parent's, and a number without a shape shows the arrow.
+using TCursor = std::int16_t;
+inline constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
+                         crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11,
+                         crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16,
+                         crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20, crHandPoint = -21,
+                         crSizeAll = -22, crSize = crSizeAll;
+/// The cursor identifiers of form files, each written by its first name.
+QTK_PLATFORM_EXPORT std::span<const TIdentMapEntry> CursorIdents();
+
+/// A hint's short part, the tooltip: the text before the first '|'.
+QTK_PLATFORM_EXPORT std::string GetShortHint(std::string_view hint);
+/// A hint's long part, the application's Hint: the text after the first '|', or the whole
+/// hint when it has none.
+QTK_PLATFORM_EXPORT std::string GetLongHint(std::string_view hint);
 
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
 using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
+/// Before a popup menu shows: the pointer in client coordinates (-1, -1 from the keyboard);
+/// setting Handled keeps the menu closed.
+using TContextPopupEvent = TEvent<TObject*, TPoint, bool&>;
+/// Sender, Source (the dragged control, or the drag object OnStartDrag gave), the pointer in
+/// the sender's client coordinates, the state and Accept (true when a handler is assigned).
+using TDragOverEvent = TEvent<TObject*, TObject*, int, int, TDragState, bool&>;
+using TDragDropEvent = TEvent<TObject*, TObject*, int, int>;
+/// The handler may give a drag object of its own, which then is the Source of the drag.
+using TStartDragEvent = TEvent<TObject*, TDragObject*&>;
+/// Sender and Target: the control that took the drop, null when nothing did.
+using TEndDragEvent = TEvent<TObject*, TObject*, int, int>;
+using TStartDockEvent = TEvent<TObject*, TDragDockObject*&>;
 
 /// A message dispatched to a control: number, two parameters and a result.
 struct QTK_PLATFORM_EXPORT TMessage {
@@ -57,6 +100,35 @@ struct QTK_PLATFORM_EXPORT TMessage {
 };
 inline constexpr std::uint32_t CM_BASE = 0xB000;
 inline constexpr std::uint32_t CM_BUTTONPRESSED = CM_BASE + 24;
+
+/// Size limits of a control (0: none), applied wherever its bounds change: SetBounds,
+/// alignment and anchoring. A minimum wins over a smaller maximum; setting a limit past its
+/// counterpart moves the counterpart with it.
+class QTK_PLATFORM_EXPORT TSizeConstraints : public TPersistent {
+  QTK_CLASS_INFO();
+
+ public:
+  explicit TSizeConstraints(TControl* control) : control_(control) {}
+
+  int MaxHeight() const { return maxHeight_; }
+  int MaxWidth() const { return maxWidth_; }
+  int MinHeight() const { return minHeight_; }
+  int MinWidth() const { return minWidth_; }
+  /// A negative limit counts as 0. Each change applies the limits to the control at once.
+  void SetMaxHeight(int v);
+  void SetMaxWidth(int v);
+  void SetMinHeight(int v);
+  void SetMinWidth(int v);
+  void Assign(const TPersistent* source) override;
+
+  /// `width` and `height` brought within the limits.
+  void Apply(int& width, int& height) const;
+
+ private:
+  void Changed();
+  TControl* control_;
+  int maxHeight_ = 0, maxWidth_ = 0, minHeight_ = 0, minWidth_ = 0;
+};
 
 class QTK_PLATFORM_EXPORT TControl : public TComponent {
   QTK_CLASS_INFO();
@@ -90,8 +162,12 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
 
   TAlign Align() const { return align_; }
   void SetAlign(TAlign align);
+  /// The sides whose distance to the parent's edges the control keeps when the parent
+  /// resizes: akRight or akBottom alone move it, both sides of an axis stretch it, and
+  /// neither keeps its centre at the same proportion of the parent.
   TAnchors Anchors() const { return anchors_; }
-  void SetAnchors(TAnchors anchors) { anchors_ = anchors; }
+  void SetAnchors(TAnchors anchors);
+  TSizeConstraints* Constraints() const { return constraints_.get(); }
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
   bool Enabled() const { return enabled_; }
@@ -108,12 +184,57 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   void SetParentFont(bool on);
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
+  /// The pointer's shape over the control; crDefault shows the parent's.
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor);
+  /// "short|long": the short part shows as the tooltip, the long part as the application's
+  /// Hint while the pointer is over the control.
   const std::string& Hint() const { return hint_; }
-  void SetHint(const std::string& hint) { hint_ = hint; }
+  void SetHint(const std::string& hint);
+  /// Whether the tooltip shows. Setting it turns ParentShowHint off; while ParentShowHint is
+  /// on, it follows the parent's.
   bool ShowHint() const { return showHint_; }
-  void SetShowHint(bool on) { showHint_ = on; }
+  void SetShowHint(bool on);
   bool ParentShowHint() const { return parentShowHint_; }
-  void SetParentShowHint(bool on) { parentShowHint_ = on; }
+  void SetParentShowHint(bool on);
+  /// What F1 over the control hands to the application's help. Setting a keyword (or a
+  /// context) outside loading makes HelpType htKeyword (htContext).
+  THelpType HelpType() const { return helpType_; }
+  void SetHelpType(THelpType type) { helpType_ = type; }
+  const std::string& HelpKeyword() const { return helpKeyword_; }
+  void SetHelpKeyword(const std::string& keyword);
+  int HelpContext() const { return helpContext_; }
+  void SetHelpContext(int context);
+  /// Whether the control carries help of its HelpType (a context other than 0, a keyword).
+  bool HasHelp() const;
+  /// Shown by a right click or the menu key over the control (after OnContextPopup). The
+  /// control forgets the menu when the menu is destroyed.
+  TPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TPopupMenu* menu);
+
+  /// Dragging: dmAutomatic starts a drag with every left press (the press then raises no
+  /// mouse event); DragCursor shows over controls that accept the drop, crNoDrop elsewhere.
+  TDragMode DragMode() const { return dragMode_; }
+  void SetDragMode(TDragMode mode) { dragMode_ = mode; }
+  TDragKind DragKind() const { return dragKind_; }
+  void SetDragKind(TDragKind kind) { dragKind_ = kind; }
+  TCursor DragCursor() const { return dragCursor_; }
+  void SetDragCursor(TCursor cursor) { dragCursor_ = cursor; }
+  /// Starts dragging the control: at once when `immediate`, else once the pointer has moved
+  /// `threshold` pixels (5 when negative) with the button held; a release before that is an
+  /// ordinary click. OnStartDrag runs first. The release drops the control on the control
+  /// under the pointer if that accepts it; Escape cancels. Nothing happens while another
+  /// drag is under way. Raises EInvalidOperation when DragKind is dkDock (docking is not
+  /// supported).
+  void BeginDrag(bool immediate, int threshold = -1);
+  /// Ends this control's drag, dropping it where the pointer is when `drop`.
+  void EndDrag(bool drop);
+  bool Dragging() const;
+
+  /// The point `p` of the client area on the screen, and back; without a window the
+  /// control's own coordinates are taken as the screen's.
+  TPoint ClientToScreen(TPoint p) const;
+  TPoint ScreenToClient(TPoint p) const;
 
   /// The system colours the control's window shows: those of its form's palette (set on a
   /// widget that hosts the form), or null while that is the application's. The paint cycle
@@ -139,10 +260,29 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   virtual void DblClick();
   virtual void MouseEnter();
   virtual void MouseLeave();
+  /// Drag hooks, each raising its event: the control as a target (DragOver, DragDrop; Accept
+  /// starts true when OnDragOver is assigned, else false) and as the dragged control.
+  virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+  virtual void DragDrop(TObject* source, int x, int y);
+  virtual void DoStartDrag(TDragObject*& dragObject);
+  virtual void DoEndDrag(TObject* target, int x, int y);
+  /// Raises OnContextPopup.
+  virtual void DoContextPopup(TPoint mousePos, bool& handled);
+  /// A context menu asked for over the control, the pointer at `mousePos` (client
+  /// coordinates; -1, -1 from the keyboard) and `screenPos`: DoContextPopup, then the
+  /// PopupMenu if it has one and pops up automatically. False when neither took it, so
+  /// that the parent may.
+  bool ContextPopup(TPoint mousePos, TPoint screenPos);
 
   TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
   TMouseEvent OnMouseDown, OnMouseUp;
   TMouseMoveEvent OnMouseMove;
+  TContextPopupEvent OnContextPopup;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TStartDragEvent OnStartDrag;
+  TEndDragEvent OnEndDrag, OnEndDock;
+  TStartDockEvent OnStartDock;
 
   /// Whether this control is a windowed one (has a widget of its own).
   virtual bool IsWindowed() const { return false; }
@@ -154,8 +294,10 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
     (void)m;
     (void)d;
   }
-  /// After reading: takes the parent's colour and font where they are inherited.
+  /// After reading: takes the parent's colour, font and ShowHint where they are inherited.
   void Loaded() override;
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
 
  protected:
   /// After every bounds change except while loading: raises OnResize.
@@ -171,12 +313,21 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   virtual void SysColorsChanged();
   bool IsColorStored() const { return !parentColor_; }
   bool IsFontStored() const { return !parentFont_; }
+  void Notification(TComponent* component, TOperation operation) override;
 
  private:
   friend class TWinControl;
   friend class TSurfaceWidget;
+  friend class TSizeConstraints;
+  friend class TAnchorHold;
   void ParentColorChanged();
   void ParentFontChanged();
+  void ParentShowHintChanged();
+  void CursorChanged();
+  /// Takes the control's bounds and its parent's client size as what anchoring keeps.
+  void RecordAnchors();
+  /// Moves and sizes the control by its anchors after its parent's client area changed.
+  void FollowAnchors();
   void FontObjectChanged();
   void NotifyChildren(void (TControl::*notify)());
   void LeaveParent();
@@ -196,6 +347,35 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   std::string hint_;
   bool showHint_ = false;
   bool parentShowHint_ = true;
+  TCursor cursor_ = crDefault;
+  THelpType helpType_ = THelpType::htContext;
+  std::string helpKeyword_;
+  int helpContext_ = 0;
+  std::unique_ptr<TSizeConstraints> constraints_;
+  TPopupMenu* popupMenu_ = nullptr;
+  TDragMode dragMode_ = TDragMode::dmManual;
+  TDragKind dragKind_ = TDragKind::dkDrag;
+  TCursor dragCursor_ = crDrag;
+  // What anchoring keeps: the bounds and the parent's client size when the bounds were last
+  // set other than by anchoring (none while the parent had no size).
+  int anchorLeft_ = 0, anchorTop_ = 0, anchorWidth_ = 0, anchorHeight_ = 0;
+  TPoint anchorParentSize_;
+  bool anchorsRecorded_ = false;
+  bool anchorMove_ = false;
+};
+
+/// While held, parents neither move nor size anchored children (a form that scales itself
+/// sets every bound on its own); when released, every control on `root` keeps its bounds of
+/// that moment against its parent's size of that moment.
+class QTK_PLATFORM_EXPORT TAnchorHold {
+ public:
+  explicit TAnchorHold(TWinControl* root);
+  ~TAnchorHold();
+  TAnchorHold(const TAnchorHold&) = delete;
+  TAnchorHold& operator=(const TAnchorHold&) = delete;
+
+ private:
+  TWinControl* root_;
 };
 
 /// A canvas that draws on the control's parent surface, with the control's top-left corner
@@ -284,11 +464,16 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   void InvalidateRect(const TRect& r);
   /// Asks Qt to show `r` of the backing bitmap as it is now (after painting "now").
   void PresentRect(const TRect& r);
-  /// The graphic child that is topmost, visible and enabled at `p` (client coordinates).
-  TControl* ControlAtPos(TPoint p) const;
+  /// The graphic child that is topmost, visible and enabled (or, with `allowDisabled`,
+  /// disabled too) at `p` (client coordinates).
+  TControl* ControlAtPos(TPoint p, bool allowDisabled = false) const;
   /// Redraws the pending invalid region into the backing bitmap now and presents it.
   void PaintInvalid();
-  /// Places the children whose Align is not alNone (also done on every resize).
+  /// Forgets the press that captured the mouse for a graphic child or the control itself:
+  /// its release will not come (a drag took it).
+  void CancelMouseCapture();
+  /// Places the children whose Align is not alNone and moves those anchored to the right or
+  /// bottom edge (also done on every resize).
   void AlignControls();
   void Loaded() override;
 
@@ -327,6 +512,7 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   friend class TControl;
   friend class TSurfaceWidget;
   friend class TWidgetHook;
+  friend void SetMouseControl(TControl* c);
   void InsertControl(TControl* c);
   void RemoveControl(TControl* c);
   void PlaceWidget();
@@ -347,7 +533,10 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   void SurfaceMouseMove(TShiftState shift, TPoint p);
   void SurfaceMouseUp(TMouseButton button, TShiftState shift, TPoint p);
   void SurfaceMouseLeave();
-  void SetHovered(TControl* c);
+  bool SurfaceContextMenu(TPoint p, TPoint screen, bool keyboard);
+  void SurfaceToolTip(TPoint p, TPoint screen);
+  /// Shows the cursor of `c` (null: the control's own) on the surface widget.
+  void ShowCursorOf(const TControl* c);
 
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tabList_;
@@ -359,16 +548,43 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   std::unique_ptr<SurfaceState> surface_;  ///< backing bitmap, invalid region, mouse state
 };
 
+/// The windowed control whose widget is `widget` or holds it (null for widgets that are not
+/// the platform's).
+QTK_PLATFORM_EXPORT TWinControl* FindControl(QWidget* widget);
+/// The control under the screen point `p`: a graphic control where one lies, else the
+/// windowed control; disabled controls only with `allowDisabled`. Null outside the
+/// platform's windows.
+QTK_PLATFORM_EXPORT TControl* FindDragTarget(TPoint p, bool allowDisabled);
+/// The control under the pointer as the platform tracks it: the one that had MouseEnter
+/// last without MouseLeave since (null when none).
+QTK_PLATFORM_EXPORT TControl* MouseControl();
+/// Makes the control under the last known pointer position the mouse control (after a
+/// popup menu or a drag, which keep the pointer's events to themselves).
+QTK_PLATFORM_EXPORT void SyncMouseControl();
+
+/// What the application object makes of the platform's pointer and keyboard: whether
+/// tooltips show at all, the long hint under the pointer, and F1 over a control that
+/// carries help. The platform calls them; TApplication installs its own.
+struct QTK_PLATFORM_EXPORT TApplicationHooks {
+  std::function<bool()> ShowHint;
+  std::function<void(const std::string& longHint)> Hint;
+  std::function<void(TControl* control)> Help;
+};
+QTK_PLATFORM_EXPORT void SetApplicationHooks(TApplicationHooks hooks);
+
 /// Exceptions that escape a handler run by the event loop end here (Qt must not see them);
 /// the default prints the message. The application object installs its own.
 QTK_PLATFORM_EXPORT void HandleException(const std::exception& e);
 QTK_PLATFORM_EXPORT void SetExceptionHandler(std::function<void(const std::exception&)> handler);
 
 /// The platform's published property `name` of a control (Align, Anchors, Caption, Color,
-/// Enabled, Font, Hint, ParentColor, ParentFont, ParentShowHint, ShowHint, Visible, TabOrder,
-/// TabStop and the events OnClick, OnDblClick, OnMouseDown, OnMouseMove, OnMouseUp,
-/// OnMouseEnter, OnMouseLeave, OnResize, OnEnter, OnExit) with its stored rule and default,
-/// for building the property tables of controls. Raises EInvalidOperation for other names.
+/// Constraints, Cursor, DragCursor, DragKind, DragMode, Enabled, Font, HelpContext,
+/// HelpKeyword, HelpType, Hint, ParentColor, ParentFont, ParentShowHint, PopupMenu,
+/// ShowHint, Visible, TabOrder, TabStop and the events OnClick, OnContextPopup, OnDblClick,
+/// OnDragDrop, OnDragOver, OnEndDock, OnEndDrag, OnMouseDown, OnMouseMove, OnMouseUp,
+/// OnMouseEnter, OnMouseLeave, OnResize, OnStartDock, OnStartDrag, OnEnter, OnExit) with its
+/// stored rule and default, for building the property tables of controls. Raises
+/// EInvalidOperation for other names.
 QTK_PLATFORM_EXPORT TPropInfo ControlProp(std::string_view name);
 
 }  // namespace qtk

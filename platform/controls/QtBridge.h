@@ -79,6 +79,11 @@ const TSysColors* PaletteSysColors(const QPalette& palette, TWindowColors& cache
 // From now on the application's system colours follow the application palette (once per
 // application object); headless, the palette it starts with stands for the classic desktop.
 void FollowApplicationPalette();
+// The pointer shape of a cursor number; nullopt for crDefault (the parent widget's).
+std::optional<Qt::CursorShape> CursorShapeOf(TCursor cursor);
+// The menu shortcut of a key press (a key code with scShift, scCtrl, scAlt); 0 for keys that
+// make none.
+std::uint16_t ShortCutOfKey(int key, Qt::KeyboardModifiers modifiers);
 
 // Held buttons and modifier keys as the platform's shift state.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);

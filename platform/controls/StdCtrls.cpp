@@ -381,16 +381,20 @@ const TClassInfo& TLabel::StaticClass() {
        EnumProp<L>("Alignment", AlignmentInfo(), &L::Alignment, &L::SetAlignment).WithDefault(std::int64_t{0}),
        ControlProp("Anchors"),
        BoolProp<C>("AutoSize", &C::AutoSize, &C::SetAutoSize).WithDefault(std::int64_t{1}),
-       ControlProp("Caption"), ControlProp("Color"), ControlProp("Enabled"), ControlProp("Font"),
-       ControlProp("ParentColor"), ControlProp("ParentFont"), ControlProp("ParentShowHint"), ControlProp("ShowHint"),
+       ControlProp("Caption"), ControlProp("Color"), ControlProp("Constraints"), ControlProp("DragCursor"),
+       ControlProp("DragKind"), ControlProp("DragMode"), ControlProp("Enabled"), ControlProp("Font"),
+       ControlProp("ParentColor"), ControlProp("ParentFont"), ControlProp("ParentShowHint"), ControlProp("PopupMenu"),
+       ControlProp("ShowHint"),
        BoolProp<C>("Transparent", &C::Transparent, &C::SetTransparent).StoredIf([](const TPersistent& o) {
          return As<C>(o).TransparentSet();
        }),
        EnumProp<L>("Layout", TextLayoutInfo(), &L::Layout, &L::SetLayout).WithDefault(std::int64_t{0}),
        ControlProp("Visible"),
        BoolProp<C>("WordWrap", &C::WordWrap, &C::SetWordWrap).WithDefault(std::int64_t{0}),
-       ControlProp("OnClick"), ControlProp("OnDblClick"), ControlProp("OnMouseDown"), ControlProp("OnMouseMove"),
-       ControlProp("OnMouseUp"), ControlProp("OnMouseEnter"), ControlProp("OnMouseLeave")},
+       ControlProp("OnClick"), ControlProp("OnContextPopup"), ControlProp("OnDblClick"), ControlProp("OnDragDrop"),
+       ControlProp("OnDragOver"), ControlProp("OnEndDock"), ControlProp("OnEndDrag"), ControlProp("OnMouseDown"),
+       ControlProp("OnMouseMove"), ControlProp("OnMouseUp"), ControlProp("OnMouseEnter"), ControlProp("OnMouseLeave"),
+       ControlProp("OnStartDock"), ControlProp("OnStartDrag")},
       ComponentFactory<TLabel>());
   return info;
 }
@@ -407,17 +411,20 @@ const TClassInfo& TScrollBar::StaticClass() {
   using C = TScrollBar;
   static const TClassInfo info(
       "TScrollBar", &TWinControl::StaticClass(),
-      {ControlProp("Align"), ControlProp("Anchors"), ControlProp("Enabled"),
+      {ControlProp("Align"), ControlProp("Anchors"), ControlProp("Constraints"), ControlProp("DragCursor"),
+       ControlProp("DragKind"), ControlProp("DragMode"), ControlProp("Enabled"),
        EnumProp<C>("Kind", ScrollBarKindInfo(), &C::Kind, &C::SetKind).WithDefault(std::int64_t{0}),
        IntProp<C>("LargeChange", &C::LargeChange, &C::SetLargeChange).WithDefault(std::int64_t{1}),
        IntProp<C>("Max", &C::Max, &C::SetMax).WithDefault(std::int64_t{100}),
        IntProp<C>("Min", &C::Min, &C::SetMin).WithDefault(std::int64_t{0}),
        IntProp<C>("PageSize", &C::PageSize, &C::SetPageSize).WithDefault(std::int64_t{0}),
-       ControlProp("ParentShowHint"),
+       ControlProp("ParentShowHint"), ControlProp("PopupMenu"),
        IntProp<C>("Position", &C::Position, &C::SetPosition).WithDefault(std::int64_t{0}), ControlProp("ShowHint"),
        IntProp<C>("SmallChange", &C::SmallChange, &C::SetSmallChange).WithDefault(std::int64_t{1}),
        ControlProp("TabOrder"), ControlProp("TabStop").WithDefault(std::int64_t{1}), ControlProp("Visible"),
-       EventProp<C>("OnChange", &C::OnChange), ControlProp("OnEnter"), ControlProp("OnExit")},
+       EventProp<C>("OnChange", &C::OnChange), ControlProp("OnContextPopup"), ControlProp("OnDragDrop"),
+       ControlProp("OnDragOver"), ControlProp("OnEndDock"), ControlProp("OnEndDrag"), ControlProp("OnEnter"),
+       ControlProp("OnExit"), ControlProp("OnStartDock"), ControlProp("OnStartDrag")},
       ComponentFactory<TScrollBar>());
   return info;
 }
@@ -951,13 +958,14 @@ const TClassInfo& TComboBox::StaticClass() {
   static const TClassInfo info(
       "TComboBox", &TCustomComboBox::StaticClass(),
       {EnumProp<C>("Style", ComboBoxStyleInfo(), &C::Style, &C::SetStyle).WithDefault(std::int64_t{0}),
-       ControlProp("Anchors"), ControlProp("Color"),
+       ControlProp("Anchors"), ControlProp("Color"), ControlProp("Constraints"), ControlProp("DragCursor"),
+       ControlProp("DragKind"), ControlProp("DragMode"),
        IntProp<C>("DropDownCount", &C::DropDownCount, &C::SetDropDownCount).WithDefault(std::int64_t{8}),
        ControlProp("Enabled"), ControlProp("Font"),
        IntProp<C>("ItemHeight", &C::ItemHeight, &C::SetItemHeight).WithDefault(std::int64_t{16}),
        IntProp<C>("ItemIndex", &C::ItemIndex, &C::SetItemIndex).WithDefault(std::int64_t{-1}),
        ControlProp("ParentColor").WithDefault(std::int64_t{0}), ControlProp("ParentFont"),
-       ControlProp("ParentShowHint"), ControlProp("ShowHint"),
+       ControlProp("ParentShowHint"), ControlProp("PopupMenu"), ControlProp("ShowHint"),
        BoolProp<C>("Sorted", &C::Sorted, &C::SetSorted).WithDefault(std::int64_t{0}), ControlProp("TabOrder"),
        ControlProp("TabStop").WithDefault(std::int64_t{1}),
        StringProp<C>("Text", &C::Text, &C::SetText)
@@ -967,7 +975,9 @@ const TClassInfo& TComboBox::StaticClass() {
            })
            .WithDefault(std::string()),
        ControlProp("Visible"), EventProp<C>("OnChange", &C::OnChange), ControlProp("OnClick"),
-       EventProp<C>("OnDropDown", &C::OnDropDown), ControlProp("OnEnter"), ControlProp("OnExit"),
+       ControlProp("OnContextPopup"), ControlProp("OnDragDrop"), ControlProp("OnDragOver"),
+       EventProp<C>("OnDropDown", &C::OnDropDown), ControlProp("OnEndDock"), ControlProp("OnEndDrag"),
+       ControlProp("OnEnter"), ControlProp("OnExit"), ControlProp("OnStartDock"), ControlProp("OnStartDrag"),
        // After ItemIndex, as the platform stores them: the index waits for its items.
        StringsProp<C>("Items", &C::ItemsList, &C::SetItemsList)
            .StoredIf([](const TPersistent& o) { return As<C>(o).Items()->Count() > 0; })},
@@ -982,13 +992,17 @@ const TClassInfo& TEdit::StaticClass() {
   using C = TEdit;
   static const TClassInfo info(
       "TEdit", &TWinControl::StaticClass(),
-      {ControlProp("Anchors"), ControlProp("Color"), ControlProp("Enabled"), ControlProp("Font"),
+      {ControlProp("Anchors"), ControlProp("Color"), ControlProp("Constraints"), ControlProp("DragCursor"),
+       ControlProp("DragKind"), ControlProp("DragMode"), ControlProp("Enabled"), ControlProp("Font"),
        IntProp<C>("MaxLength", &C::MaxLength, &C::SetMaxLength).WithDefault(std::int64_t{0}),
        ControlProp("ParentColor").WithDefault(std::int64_t{0}), ControlProp("ParentFont"),
-       ControlProp("ParentShowHint"), BoolProp<C>("ReadOnly", &C::ReadOnly, &C::SetReadOnly).WithDefault(std::int64_t{0}),
+       ControlProp("ParentShowHint"), ControlProp("PopupMenu"),
+       BoolProp<C>("ReadOnly", &C::ReadOnly, &C::SetReadOnly).WithDefault(std::int64_t{0}),
        ControlProp("ShowHint"), ControlProp("TabOrder"), ControlProp("TabStop").WithDefault(std::int64_t{1}),
        StringProp<C>("Text", &C::Text, &C::SetText).WithDefault(std::string()), ControlProp("Visible"),
-       EventProp<C>("OnChange", &C::OnChange), ControlProp("OnClick"), ControlProp("OnEnter"), ControlProp("OnExit")},
+       EventProp<C>("OnChange", &C::OnChange), ControlProp("OnClick"), ControlProp("OnContextPopup"),
+       ControlProp("OnDragDrop"), ControlProp("OnDragOver"), ControlProp("OnEndDock"), ControlProp("OnEndDrag"),
+       ControlProp("OnEnter"), ControlProp("OnExit"), ControlProp("OnStartDock"), ControlProp("OnStartDrag")},
       ComponentFactory<TEdit>());
   return info;
 }
@@ -1048,10 +1062,13 @@ QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
 const TClassInfo& TButton::StaticClass() {
   static const TClassInfo info(
       "TButton", &TWinControl::StaticClass(),
-      {ControlProp("Anchors"), ControlProp("Caption"), ControlProp("Enabled"), ControlProp("Font"),
-       ControlProp("ParentFont"), ControlProp("ParentShowHint"), ControlProp("ShowHint"), ControlProp("TabOrder"),
-       ControlProp("TabStop").WithDefault(std::int64_t{1}), ControlProp("Visible"), ControlProp("OnClick"),
-       ControlProp("OnEnter"), ControlProp("OnExit")},
+      {ControlProp("Anchors"), ControlProp("Caption"), ControlProp("Constraints"), ControlProp("DragCursor"),
+       ControlProp("DragKind"), ControlProp("DragMode"), ControlProp("Enabled"), ControlProp("Font"),
+       ControlProp("ParentFont"), ControlProp("ParentShowHint"), ControlProp("PopupMenu"), ControlProp("ShowHint"),
+       ControlProp("TabOrder"), ControlProp("TabStop").WithDefault(std::int64_t{1}), ControlProp("Visible"),
+       ControlProp("OnClick"), ControlProp("OnContextPopup"), ControlProp("OnDragDrop"), ControlProp("OnDragOver"),
+       ControlProp("OnEndDock"), ControlProp("OnEndDrag"), ControlProp("OnEnter"), ControlProp("OnExit"),
+       ControlProp("OnStartDock"), ControlProp("OnStartDrag")},
       ComponentFactory<TButton>());
   return info;
 }

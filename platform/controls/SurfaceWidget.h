@@ -19,6 +19,7 @@ class TSurfaceWidget : public QWidget {
   void Detach() { control_ = nullptr; }
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -28,6 +29,7 @@ class TSurfaceWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void Press(QMouseEvent* event, bool doubleClick);

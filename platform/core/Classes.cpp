@@ -56,6 +56,12 @@ TComponent::TComponent(TComponent* owner) {
 
 TComponent::~TComponent() {
   SetState(TComponentStateItem::csDestroying, true);
+  while (!freeNotifies_.empty()) {
+    TComponent* other = freeNotifies_.back();
+    freeNotifies_.pop_back();
+    std::erase(other->freeNotifies_, this);
+    other->Notification(this, TOperation::opRemove);
+  }
   while (!components_.empty()) {
     TComponent* last = components_.back();
     components_.pop_back();
@@ -88,6 +94,19 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
   for (TComponent* c : components_)
     if (SameText(c->name_, name)) return c;
   return nullptr;
+}
+
+void TComponent::FreeNotification(TComponent* other) {
+  if (!other || other == this) return;
+  if (std::find(freeNotifies_.begin(), freeNotifies_.end(), other) == freeNotifies_.end()) freeNotifies_.push_back(other);
+  if (std::find(other->freeNotifies_.begin(), other->freeNotifies_.end(), this) == other->freeNotifies_.end())
+    other->freeNotifies_.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* other) {
+  if (!other) return;
+  std::erase(freeNotifies_, other);
+  std::erase(other->freeNotifies_, this);
 }
 
 void TComponent::SetLoading(bool loading) {

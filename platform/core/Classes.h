@@ -105,6 +105,7 @@ class QTK_PLATFORM_EXPORT TPersistent : public TObject {
 
 enum class TComponentStateItem { csLoading, csReading, csWriting, csDestroying, csDesigning };
 using TComponentState = TSet<TComponentStateItem>;
+enum class TOperation { opInsert, opRemove };
 
 /// Handlers a root component (a form) offers by method name, for linking events.
 class QTK_PLATFORM_EXPORT TMethodTable {
@@ -172,8 +173,32 @@ class QTK_PLATFORM_EXPORT TComponent : public TPersistent {
   /// Handlers offered to form files by method name; forms return theirs.
   virtual const TMethodTable* MethodTable() const { return nullptr; }
 
+  /// Links this component and `other` so that whichever is destroyed first tells the other
+  /// (Notification with opRemove): for references to components one does not own, such as
+  /// a control's PopupMenu.
+  void FreeNotification(TComponent* other);
+  void RemoveFreeNotification(TComponent* other);
+
+  /// Nesting in form files. A component that HasParent is written inside its parent
+  /// component (a control inside its parent, a menu item inside its menu) and placed there
+  /// by SetParentComponent when read; the default belongs to its owner directly.
+  virtual bool HasParent() const { return false; }
+  virtual TComponent* GetParentComponent() const { return nullptr; }
+  virtual void SetParentComponent(TComponent* parent) { (void)parent; }
+  /// Calls `proc` for the components written inside this one, in their order, and returns
+  /// true; false (the default) when the owner's creation order applies.
+  virtual bool GetChildren(const std::function<void(TComponent*)>& proc) const {
+    (void)proc;
+    return false;
+  }
+
  protected:
   void SetState(TComponentStateItem item, bool on);
+  /// `component`, linked by FreeNotification, is going away (opRemove).
+  virtual void Notification(TComponent* component, TOperation operation) {
+    (void)component;
+    (void)operation;
+  }
 
  private:
   void InsertComponent(TComponent* c);
@@ -184,6 +209,7 @@ class QTK_PLATFORM_EXPORT TComponent : public TPersistent {
   int tag_ = 0;
   TComponentState state_;
   std::vector<TComponent*> components_;
+  std::vector<TComponent*> freeNotifies_;
 };
 
 }  // namespace qtk

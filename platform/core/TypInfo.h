@@ -28,6 +28,7 @@ enum class TTypeKind {
   Class,        // a sub-object whose own properties are written as Prop.Sub = value
   Strings,      // an item list ( 'a' 'b' )
   Method,       // an event, written as the handler's method name
+  Component,    // a reference to another component of the form, written by its name
 };
 
 /// Identifiers of an enumeration by ordinal; also the element names of a set.
@@ -39,7 +40,7 @@ struct QTK_PLATFORM_EXPORT TEnumInfo {
 
 /// A property value as a form file carries it: integers, ordinals, colours, set bits and
 /// booleans as Int; strings and method names as String; item lists as Strings; a
-/// sub-object as Object.
+/// sub-object or a referenced component as Object.
 struct QTK_PLATFORM_EXPORT TPropValue {
   using Strings = std::vector<std::string>;
   std::variant<std::int64_t, std::string, Strings, TPersistent*> v;
@@ -66,6 +67,7 @@ struct QTK_PLATFORM_EXPORT TPropInfo {
   std::string_view Name;
   TTypeKind Kind = TTypeKind::Integer;
   const TEnumInfo* Enum = nullptr;  ///< Enumeration and Set
+  const TClassInfo* RefClass = nullptr;  ///< Component: the class a referenced component must have
   std::function<TPropValue(const TPersistent&)> Get;
   std::function<void(TPersistent&, const TPropValue&)> Set;  ///< empty for a Class property
   /// Method properties: link the handler `method` of `table`; false when there is none of
@@ -91,6 +93,11 @@ struct QTK_PLATFORM_EXPORT TPropInfo {
   }
   TPropInfo&& WithIdents(std::span<const TIdentMapEntry> idents) && {
     Idents = idents;
+    return std::move(*this);
+  }
+  TPropInfo&& InRange(std::int64_t lo, std::int64_t hi) && {
+    MinValue = lo;
+    MaxValue = hi;
     return std::move(*this);
   }
 };
@@ -203,6 +210,23 @@ TPropInfo StringsProp(std::string_view name, G get, S set) {
   p.Kind = TTypeKind::Strings;
   p.Get = [get](const TPersistent& o) { return TPropValue(TPropValue::Strings((As<C>(o).*get)())); };
   p.Set = [set](TPersistent& o, const TPropValue& v) { (As<C>(o).*set)(v.List()); };
+  return p;
+}
+/// A reference to a component of class T (PopupMenu = PopupMenu1): stored when one with a
+/// name is assigned; a form file names it and the reader finds it once the whole form is
+/// read.
+template <class C, class T, class S>
+TPropInfo ComponentProp(std::string_view name, T* (C::*get)() const, S set) {
+  TPropInfo p;
+  p.Name = name;
+  p.Kind = TTypeKind::Component;
+  p.RefClass = &T::StaticClass();
+  p.Get = [get](const TPersistent& o) { return TPropValue(static_cast<TPersistent*>((As<C>(o).*get)())); };
+  p.Set = [set](TPersistent& o, const TPropValue& v) { (As<C>(o).*set)(dynamic_cast<T*>(v.Object())); };
+  p.IsStored = [get](const TPersistent& o) {
+    const T* ref = (As<C>(o).*get)();
+    return ref && !ref->Name().empty();
+  };
   return p;
 }
 /// An event field of type TEvent<Args...>; stored when assigned.

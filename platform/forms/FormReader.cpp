@@ -116,9 +116,23 @@ TPropValue Convert(const TPropInfo& prop, const TFormValue& v) {
     case TTypeKind::Class:
       Problem(Fmt("%s is an object property; set its own properties (%s.Name = ...)", {prop.Name, prop.Name}));
     case TTypeKind::Method:
+    case TTypeKind::Component:
       break;
   }
   Problem("unsupported property type");
+}
+
+// A component reference names a component of the root (or the root itself); nil is none.
+void SetReference(TComponent* root, TPersistent& obj, const TPropInfo& prop, const TFormValue& v) {
+  if (v.Kind != TFormValue::TKind::Identifier) Problem(Expected("a component name", v));
+  TComponent* ref = nullptr;
+  if (!SameText(v.Text, "nil")) {
+    ref = SameText(v.Text, root->Name()) ? root : root->FindComponent(v.Text);
+    if (!ref) Problem(Fmt("%s has no component named %s", {root->Name(), v.Text}));
+    if (!ref->InheritsFrom(*prop.RefClass))
+      Problem(Fmt("%s is a %s, not a %s", {v.Text, ref->ClassName(), prop.RefClass->Name()}));
+  }
+  prop.Set(obj, TPropValue(static_cast<TPersistent*>(ref)));
 }
 
 void BindEvent(TComponent* root, TPersistent& obj, const TPropInfo& prop, const TFormValue& v) {
@@ -158,6 +172,9 @@ class TFormReader {
     try {
       At(source_, tree.Line, tree.Name, [&] { root_->SetName(UniqueRootName(tree.Name)); });
       ReadBody(*root_, tree);
+      // References may name components further down the file.
+      for (const TPendingEvent& r : references_)
+        At(source_, r.Line, r.Context, [&] { SetReference(root_, *r.Object, *r.Prop, *r.Value); });
       for (const TPendingEvent& e : events_)
         At(source_, e.Line, e.Context, [&] { BindEvent(root_, *e.Object, *e.Prop, *e.Value); });
       if (auto* form = dynamic_cast<TForm*>(root_)) form->ScaleToScreen();
@@ -198,6 +215,9 @@ class TFormReader {
         if (t.Prop->Kind == TTypeKind::Method) {
           if (p.Value.Kind != TFormValue::TKind::Identifier) Problem(Expected("a handler name", p.Value));
           events_.push_back({t.Object, t.Prop, &p.Value, context, p.Line});
+        } else if (t.Prop->Kind == TTypeKind::Component) {
+          if (p.Value.Kind != TFormValue::TKind::Identifier) Problem(Expected("a component name", p.Value));
+          references_.push_back({t.Object, t.Prop, &p.Value, context, p.Line});
         } else {
           const TPropValue value = Convert(*t.Prop, p.Value);
           if (!t.Prop->Set) Problem(Fmt("%s is read-only", {t.Prop->Name}));
@@ -225,6 +245,8 @@ class TFormReader {
           control->SetParent(parent);
         else if (dynamic_cast<TControl*>(&enclosing))
           Problem(Fmt("%s cannot hold the control %s", {enclosing.Name(), node.Name}));
+      } else if (comp->HasParent()) {
+        comp->SetParentComponent(&enclosing);  // a menu item inside its menu
       } else if (&enclosing != root_) {
         Problem(Fmt("%s belongs directly to %s, not inside %s", {node.Name, root_->Name(), enclosing.Name()}));
       }
@@ -252,6 +274,7 @@ class TFormReader {
   TComponent* root_;
   std::string_view source_;
   std::vector<TComponent*> created_;
+  std::vector<TPendingEvent> references_;
   std::vector<TPendingEvent> events_;
 };
 
@@ -290,6 +313,10 @@ void SetPropertyByPath(TComponent* root, std::string_view path, std::string_view
     const TTarget t = Resolve(*start, rest);
     if (t.Prop->Kind == TTypeKind::Method) {
       BindEvent(root, *t.Object, *t.Prop, value);
+      return;
+    }
+    if (t.Prop->Kind == TTypeKind::Component) {
+      SetReference(root, *t.Object, *t.Prop, value);
       return;
     }
     const TPropValue converted = Convert(*t.Prop, value);

@@ -54,17 +54,21 @@ class TFormWriter {
     out_ += '\n';
   }
 
-  // A control goes inside its parent; everything else the root owns inside the root.
+  // A control goes inside its parent, a menu item inside its menu; everything else the
+  // root owns inside the root.
   bool BelongsTo(const TComponent* c, const TComponent* container) const {
-    if (const auto* control = dynamic_cast<const TControl*>(c); control && control->Parent())
-      return control->Parent() == container;
+    if (const TComponent* parent = c->GetParentComponent()) return parent == container;
     return container == root_;
   }
 
   void WriteObject(const TComponent& comp, int depth) {
     Line(depth, Fmt("object %s: %s", {comp.Name(), comp.ClassName()}));
     WriteProperties(comp, "", depth + 1);
-    for (int i = 0; i < root_->ComponentCount(); ++i) {
+    // A container that orders its children (a menu) writes them in its order.
+    const bool ordered = comp.GetChildren([&](TComponent* c) {
+      if (!c->Name().empty()) WriteObject(*c, depth + 1);
+    });
+    for (int i = 0; i < root_->ComponentCount() && !ordered; ++i) {
       const TComponent* c = root_->Components(i);
       if (!c->Name().empty() && BelongsTo(c, &comp)) WriteObject(*c, depth + 1);
     }
@@ -121,6 +125,10 @@ class TFormWriter {
         return ColorToString(static_cast<TColor>(v.Int()));
       case TTypeKind::String:
         return FormString(v.Str());
+      case TTypeKind::Component: {
+        const auto* ref = dynamic_cast<const TComponent*>(v.Object());
+        return ref ? ref->Name() : "nil";
+      }
       default:
         return {};
     }

@@ -15,6 +15,7 @@
 
 #include "Canvas.h"
 #include "FormReader.h"
+#include "Menus.h"
 #include "Numerics.h"
 #include "QtBridge.h"
 #include "StdCtrls.h"
@@ -70,7 +71,7 @@ const TClassInfo& TForm::StaticClass() {
        ControlProp("Caption"), ControlProp("Color"), ControlProp("Font"),
        EnumProp<TForm>("Position", PositionInfo(), &TForm::Position, &TForm::SetPosition)
            .WithDefault(std::int64_t{static_cast<int>(TPosition::poDesigned)}),
-       ControlProp("Visible").WithDefault(std::int64_t{0}),
+       ControlProp("PopupMenu"), ControlProp("ShowHint"), ControlProp("Visible").WithDefault(std::int64_t{0}),
        IntProp<TForm>("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch),
        // Stored forms often give the client size; the writer keeps to Width and Height.
        IntProp<TForm>("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth).StoredIf(Never),
@@ -270,6 +271,7 @@ void TForm::ScaleChildren(TWinControl* parent, int m, int d, const std::function
 
 void TForm::ScaleBy(int m, int d) {
   if (m == d || d == 0) return;
+  const TAnchorHold hold(this);
   ScaleChildren(this, m, d, [m, d](const TFont& f) { return MulDiv(f.Height(), m, d); });
   const TPoint frame = FrameSize();
   SetBounds(Left(), Top(), SatAdd(MulDivClamped(ClientWidth(), m, d), frame.X),
@@ -287,6 +289,7 @@ void TForm::ScaleToScreen() {
   if (pixelsPerInch_ <= 0 || pixelsPerInch_ == screenPpi) return;
   const int m = std::max(screenPpi, pixelsPerInch_), d = pixelsPerInch_;
   const auto fitted = [m, d](const TFont& f) { return FittedFontHeight(f, m, d); };
+  const TAnchorHold hold(this);
   if (m != d) {
     ScaleChildren(this, m, d, fitted);
     const TPoint frame = FrameSize();
@@ -319,7 +322,17 @@ TScreen& TheScreen() {
 TApplication* const Application = &TheApplication();
 TScreen* const Screen = &TheScreen();
 
-TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {
+  SetApplicationHooks({.ShowHint = [this] { return showHint_; },
+                       .Hint = [this](const std::string& hint) { SetHint(hint); },
+                       .Help = [this](TControl* c) { OnHelp(c, c->HelpType(), c->HelpKeyword(), c->HelpContext()); }});
+}
+
+void TApplication::SetHint(const std::string& hint) {
+  if (hint == hint_) return;
+  hint_ = hint;
+  OnHint(this);
+}
 
 TApplication::~TApplication() {
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
@@ -485,6 +498,7 @@ int TScreen::Height() const {
 
 void RegisterFormClasses() {
   RegisterStdControls();
+  RegisterMenus();
   RegisterClass(TForm::StaticClass());
 }
 

@@ -90,6 +90,11 @@ class QTK_PLATFORM_EXPORT TForm : public TWinControl {
   bool closing_ = false;
 };
 
+/// F1 over a control: the control that carries the help (the one under the pointer or the
+/// focused one, else its nearest parent with help), its HelpType, HelpKeyword and
+/// HelpContext.
+using THelpEvent = TEvent<TObject*, THelpType, const std::string&, int>;
+
 /// Wraps the QApplication: start-up, the forms of the program and the event loop.
 class QTK_PLATFORM_EXPORT TApplication : public TComponent {
  public:
@@ -129,6 +134,17 @@ class QTK_PLATFORM_EXPORT TApplication : public TComponent {
   void ProcessMessages();
   TForm* MainForm() const { return mainForm_; }
 
+  /// Whether any control shows its tooltip (each still needs its own ShowHint); on by default.
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool on) { showHint_ = on; }
+  /// The long part of the hint of the control (or menu item) under the pointer, for a
+  /// status line; OnHint follows every change.
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& hint);
+  TNotifyEvent OnHint;
+  /// Raised by F1 over a control that carries help (see THelpEvent).
+  THelpEvent OnHelp;
+
  private:
   friend class TForm;
   void SetUpForm(TForm* form);
@@ -142,6 +158,8 @@ class QTK_PLATFORM_EXPORT TApplication : public TComponent {
   const TForm* firstForm_ = nullptr;  ///< the form being read that becomes the main form
   bool terminated_ = false;
   bool running_ = false;
+  bool showHint_ = true;
+  std::string hint_;
   int argc_ = 1;
   std::unique_ptr<QApplication> app_;
 };
