@@ -70,7 +70,7 @@ int Darkest(const QImage& shot, const QRect& area) {
 // the screen shows it dark, then as it was. (The window's program is the demo's form with
 // a switch on its standard input, support/DemoPaletteProbe.cpp.)
 TEST(DemoOnXPalette, TheRunningWindowRepaintsInTheNewPaletteAndBack) {
-  TXDisplay x(120);
+  TXDisplay x(96);  // a device pixel ratio of 1: screen pixels are the form's own
   if (!x.Running()) GTEST_SKIP() << x.Error();
   ASSERT_TRUE(x.Launch(QTK_PALETTE_PROBE_PATH, "Rotatable Label")) << x.Error();
   const QPoint selectorFace(387, 148), editField(300, 268);
