@@ -83,6 +83,17 @@ class TInterleaved {
       }
   }
 
+  // Only calls the step of case `key` `calls` times, untimed: a run to profile (under
+  // callgrind or perf) holds that case alone. False when there is no such case.
+  bool Profile(const std::string& key, int calls) {
+    for (TTimedCase& c : cases_)
+      if (c.Key == key) {
+        for (int i = 0; i < calls; ++i) c.Step();
+        return true;
+      }
+    return false;
+  }
+
   const TTimedCase* Find(const std::string& key) const {
     for (const TTimedCase& c : cases_)
       if (c.Key == key) return &c;
