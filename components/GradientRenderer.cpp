@@ -140,10 +140,7 @@ class TPictureArea {
   }
   // The pixels of row y from the clip's left edge on; y must lie inside the clip.
   TPixel* Row(int y) const { return surface_.At(clip_.Left, y); }
-  // Makes every pixel of the area, or of its row y, white.
-  void Whiten() const {
-    for (int y = clip_.Top; y < clip_.Bottom; ++y) WhitenRow(y);
-  }
+  // Makes every pixel of row y of the area white.
   void WhitenRow(int y) const {
     static_assert(PixelOf(clWhite) == 0xFFFFFFFFu, "white is all ones");
     std::memset(Row(y), 0xFF, static_cast<std::size_t>(clip_.Width()) * sizeof(TPixel));
@@ -151,24 +148,6 @@ class TPictureArea {
   void CopyRow(int from, int to) const {
     std::memcpy(Row(to), Row(from), static_cast<std::size_t>(clip_.Width()) * sizeof(TPixel));
   }
-  // Copies row y to the `count` rows below it. When the clip's rows follow one another in
-  // memory, the copied block doubles with each memcpy.
-  void RepeatRow(int y, int count) const {
-    if (count <= 0) return;
-    const auto row = static_cast<std::size_t>(clip_.Width()) * sizeof(TPixel);
-    if (surface_.Stride != clip_.Width()) {
-      for (int i = 1; i <= count; ++i) CopyRow(y, y + i);
-      return;
-    }
-    auto* block = reinterpret_cast<unsigned char*>(Row(y));
-    const std::size_t total = row * (static_cast<std::size_t>(count) + 1);
-    for (std::size_t done = row; done < total;) {
-      const std::size_t k = std::min(done, total - done);
-      std::memcpy(block + done, block, k);
-      done += k;
-    }
-  }
-
  private:
   TSurface surface_;
   TRect clip_;
@@ -242,23 +221,62 @@ class TRowPainter {
   std::int64_t left_, right_;
 };
 
-// Bands tile the picture; vertical bands make one row that every other row copies.
-void RenderBands(const TPictureArea& area, const TColorRamp& ramp, int n, bool horizontal, bool middle, int w,
-                 int h) {
+bool GridHasColumns(TGridMode mode) { return mode == TGridMode::gmVert || mode == TGridMode::gmBoth; }
+bool GridHasRows(TGridMode mode) { return mode == TGridMode::gmHoriz || mode == TGridMode::gmBoth; }
+
+// The grid's even columns on row y: one store a column, four columns a turn.
+void GridColumns(const TPictureArea& area, int y, TPixel color) {
   const TRect& c = area.Clip();
-  for (int i = 0; i < n; ++i) {
-    const TSpan band = BandBounds(i, n, horizontal ? h : w);
-    const TPixel color = PixelOf(middle ? StepColor(ramp, MidBandStep(i, n), n / 2) : StepColor(ramp, i, n));
-    if (!horizontal) {
-      area.Span(c.Top, band.Left, band.Right, color);
-      continue;
+  TPixel* p = area.Row(y) + (c.Left % 2 != 0 ? 1 : 0);  // the first even column
+  TPixel* const end = area.Row(y) + c.Width();
+  for (; end - p > 6; p += 8) p[0] = p[2] = p[4] = p[6] = color;
+  for (; p < end; p += 2) *p = color;
+}
+
+// The grid's even rows are wholly the grid colour.
+bool IsGridRow(TGridMode mode, int y) { return GridHasRows(mode) && y % 2 == 0; }
+
+// Bands tile the picture. A row of the grid is the grid colour alone; every other row of a
+// band is the band's colour (vertical bands: the bands side by side) with the grid's
+// columns over it, so the first such row of a band is drawn and the others copy it while
+// it is in the cache: each pixel is written once.
+void RenderBands(const TPictureArea& area, const TColorRamp& ramp, int n, bool horizontal, bool middle, int w, int h,
+                 TGridMode grid, TPixel gridColor) {
+  const TRect& c = area.Clip();
+  auto colorOf = [&](int i) {
+    return PixelOf(middle ? StepColor(ramp, MidBandStep(i, n), n / 2) : StepColor(ramp, i, n));
+  };
+  int pattern = -1;  // the drawn row that the band's other rows copy
+  auto drawRows = [&](int top, int bottom, const auto& drawPattern) {
+    for (int y = top; y < bottom; ++y) {
+      if (IsGridRow(grid, y)) {
+        area.Span(y, c.Left, c.Right, gridColor);
+      } else if (pattern < 0) {
+        drawPattern(y);
+        if (GridHasColumns(grid)) GridColumns(area, y, gridColor);
+        pattern = y;
+      } else {
+        area.CopyRow(pattern, y);
+      }
     }
+  };
+  if (!horizontal) {
+    drawRows(c.Top, c.Bottom, [&](int y) {
+      for (int i = 0; i < n; ++i) {
+        const TSpan band = BandBounds(i, n, w);
+        if (band.Left < c.Right && band.Right > c.Left) area.Span(y, band.Left, band.Right, colorOf(i));
+      }
+    });
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const TSpan band = BandBounds(i, n, h);
     const int top = std::max(band.Left, c.Top), bottom = std::min(band.Right, c.Bottom);
     if (top >= bottom) continue;
-    area.Span(top, c.Left, c.Right, color);
-    area.RepeatRow(top, bottom - top - 1);
+    const TPixel color = colorOf(i);
+    pattern = -1;
+    drawRows(top, bottom, [&](int y) { area.Span(y, c.Left, c.Right, color); });
   }
-  if (!horizontal) area.RepeatRow(c.Top, c.Bottom - c.Top - 1);
 }
 
 // Ellipses of one centre, inscribed in the boxes (cx - rx, cy - ry, cx + rx, cy + ry).
@@ -339,8 +357,10 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
     colors[i] = PixelOf(StepColor(ramp, i, n));
   }
   const TNestedEllipses<U> ellipses(cx, radii);
-  const bool fit = type == TGradType::gtEllipticFit;
-  const TPixel last = PixelOf(ramp.Last());
+  // Beyond the outermost ellipse: the last colour of the fit's rectangle, or the white that
+  // a full fill leaves in the corners.
+  const bool outside = type == TGradType::gtEllipticFit || whiten;
+  const TPixel beyond = type == TGradType::gtEllipticFit ? PixelOf(ramp.Last()) : PixelOf(clWhite);
   const std::int64_t left = c.Left, right = c.Right;
   auto clamp = [&](std::int64_t x) { return std::clamp(x, left, right); };
   std::array<std::int64_t, kMaxSteps> rights;  // of each ellipse on the row
@@ -350,12 +370,11 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
       area.CopyRow(mirror, y);
       return;
     }
-    if (whiten) area.WhitenRow(y);  // the only rows not copied whole
     const TRowPainter row(area, y);
     const std::int64_t v = 2 * std::int64_t{y} + 1 - 2 * std::int64_t{cy};
     const int first = ellipses.FirstOnRow(v);
     if (first == n) {
-      if (fit) row.Fill(0, w, last);
+      if (outside) row.Fill(0, w, beyond);
       return;
     }
     for (int i = first; i < n; ++i) rights[i] = ellipses.Right(i, v);
@@ -367,7 +386,7 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
       row.FillOnwards(x, to, end, colors[i]);
       x = to;
     }
-    if (fit) row.Fill(end, w, last);
+    if (outside) row.Fill(end, w, beyond);
     if (left < cx && ellipses.Mirror(left) < right) {
       row.Mirror(left, std::min<std::int64_t>(cx, right), ellipses.Mirror(0));  // pixel x takes Mirror(x)
       return;
@@ -379,7 +398,7 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
       row.FillBackwards(to, mx, mirrorEnd, colors[i]);
       mx = to;
     }
-    if (fit) row.Fill(0, mirrorEnd, last);
+    if (outside) row.Fill(0, mirrorEnd, beyond);
   };
   for (int y = c.Top; y < c.Bottom; ++y) {
     drawRow(y);
@@ -387,8 +406,8 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
   }
 }
 
-// `whiten` makes the rows white that are not copied whole; `finish` is called with each
-// row once it is drawn, while it is in the cache.
+// `whiten` makes the pixels white that no ellipse covers; `finish` is called with each row
+// once it is drawn, while it is in the cache.
 void RenderEllipses(const TPictureArea& area, const TColorRamp& ramp, int n, TGradType type, int w, int h,
                     bool whiten, const TRowDone& finish) {
   const TPoint r0 = OutermostEllipseRadii(type, w, h);
@@ -1036,21 +1055,6 @@ class TFanRow {
   int hints_[2][2] = {};  // the first and last step of each side's sweep on the row before
 };
 
-bool GridHasColumns(TGridMode mode) { return mode == TGridMode::gmVert || mode == TGridMode::gmBoth; }
-bool GridHasRows(TGridMode mode) { return mode == TGridMode::gmHoriz || mode == TGridMode::gmBoth; }
-
-// The grid's even columns on row y: one store a column, four columns a turn.
-void GridColumns(const TPictureArea& area, int y, TPixel color) {
-  const TRect& c = area.Clip();
-  TPixel* p = area.Row(y) + (c.Left % 2 != 0 ? 1 : 0);  // the first even column
-  TPixel* const end = area.Row(y) + c.Width();
-  for (; end - p > 6; p += 8) p[0] = p[2] = p[4] = p[6] = color;
-  for (; p < end; p += 2) *p = color;
-}
-
-// The grid's even rows are wholly the grid colour.
-bool IsGridRow(TGridMode mode, int y) { return GridHasRows(mode) && y % 2 == 0; }
-
 // The outer points of a fan and their mirrors left of the centre, with their rows (falling).
 struct TFanPoints {
   int N = 0, R = -1;
@@ -1324,23 +1328,30 @@ std::optional<int> MirrorSum(TGradType type, int h) {
   }
 }
 
-// The gradient on picture rows `rows` of the area, which no other call touches; `whiten`
-// first makes them white. `finish` is called with each row once it is drawn.
+// The bands draw the grid themselves.
+bool IsBandFill(TGradType type) {
+  return type == TGradType::gtHoriz || type == TGradType::gtVert || type == TGradType::gtMidBandHoriz ||
+         type == TGradType::gtMidBandVert;
+}
+
+// The gradient on picture rows `rows` of the area, which no other call touches; with
+// `whiten`, the pixels it leaves uncovered are made white (only the fan and the full
+// ellipses leave any). `finish` is called with each row once it is drawn; the bands are
+// drawn with their grid and call nothing.
 void RenderShapeRows(const TSurface& picture, int w, int h, const TGradientSettings& settings, TSpan rows,
                      bool whiten, const TRowDone& finish) {
   const TPictureArea area(picture, w, h, rows);
   if (area.Clip().IsEmpty()) return;
   const TRect& c = area.Clip();
-  const bool elliptic = settings.FillType == TGradType::gtEllipticFull || settings.FillType == TGradType::gtEllipticFit;
-  // The fan and the ellipses whiten their rows one by one as they draw them.
-  if (whiten && settings.FillType != TGradType::gtRadial && !elliptic) area.Whiten();
   const int n = ClampSteps(settings.NrColors);
   const TColorRamp ramp = TColorRamp::Of(settings.ColorFirst, settings.ColorLast);
+  const TGridMode grid = settings.GridMode;
+  const TPixel gridColor = PenPixel(settings.GridColor);
   switch (settings.FillType) {
-    case TGradType::gtHoriz: RenderBands(area, ramp, n, true, false, w, h); break;
-    case TGradType::gtVert: RenderBands(area, ramp, n, false, false, w, h); break;
-    case TGradType::gtMidBandHoriz: RenderBands(area, ramp, n, true, true, w, h); break;
-    case TGradType::gtMidBandVert: RenderBands(area, ramp, n, false, true, w, h); break;
+    case TGradType::gtHoriz: RenderBands(area, ramp, n, true, false, w, h, grid, gridColor); return;
+    case TGradType::gtVert: RenderBands(area, ramp, n, false, false, w, h, grid, gridColor); return;
+    case TGradType::gtMidBandHoriz: RenderBands(area, ramp, n, true, true, w, h, grid, gridColor); return;
+    case TGradType::gtMidBandVert: RenderBands(area, ramp, n, false, true, w, h, grid, gridColor); return;
     case TGradType::gtEllipticFull:
     case TGradType::gtEllipticFit:
       // Each row of these is finished while it is still in the cache.
@@ -1358,8 +1369,7 @@ constexpr int kMaxSide = 1 << 28;
 
 // The picture on `picture` (in picture coordinates, within its clip), without the frame.
 // Where `whiten` is false the surface must be white; where it is true, every pixel of the
-// clip is written, the bands whitening their rows themselves, on all cores, just before
-// they draw them.
+// clip is written, each once but where the fan or the ellipses leave white, on all cores.
 void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings& settings, bool whiten) {
   w = std::clamp(w, 0, kMaxSide);
   h = std::clamp(h, 0, kMaxSide);
@@ -1382,6 +1392,7 @@ void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings&
   const int drawnAbove = copied.Left - clip.Top, drawnBelow = clip.Bottom - copied.Right;
   const TPixel gridColor = PenPixel(settings.GridColor);
   const TGridMode grid = settings.GridMode;
+  const bool bands = IsBandFill(settings.FillType);
   // A drawn row takes the grid's columns, which its copy shares; a row of the grid is the
   // grid colour alone, and goes on a drawn row only once its copy is made.
   const TRowDone finish = [&](int y) {
@@ -1397,7 +1408,7 @@ void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings&
     const TSpan band = BandOf({0, drawnAbove + drawnBelow}, t, parts);
     const auto drawn = [&](int a, int b) {
       RenderShapeRows(picture, w, h, settings, {a, b}, whiten, finish);
-      if (GridHasRows(grid))
+      if (GridHasRows(grid) && !bands)
         for (int y = a; y < b; ++y)
           if (IsGridRow(grid, y)) area.Span(y, clip.Left, clip.Right, gridColor);
     };
