@@ -17,6 +17,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "Numerics.h"
 #include "Raster.h"
 
@@ -269,8 +273,18 @@ void RenderBands(const TPictureArea& area, const TColorRamp& ramp, int n, bool h
     });
     return;
   }
-  for (int i = 0; i < n; ++i) {
+  // The bands' ends rise with i, so the first band that reaches the clip is found by halving.
+  int i = 0;
+  for (int hi = n; i < hi;) {
+    const int mid = i + (hi - i) / 2;
+    if (BandBounds(mid, n, h).Right <= c.Top)
+      i = mid + 1;
+    else
+      hi = mid;
+  }
+  for (; i < n; ++i) {
     const TSpan band = BandBounds(i, n, h);
+    if (band.Left >= c.Bottom) break;
     const int top = std::max(band.Left, c.Top), bottom = std::min(band.Right, c.Bottom);
     if (top >= bottom) continue;
     const TPixel color = colorOf(i);
@@ -1177,10 +1191,18 @@ namespace {
 // starting threads. Run hands out the parts of one job and returns when all are done.
 class TBandWorkers {
  public:
-  // The threads a job can use, the calling one included; asking starts none.
+  // The threads a job can use, the calling one included; asking starts none. As many as
+  // the process may run on at once: a program kept to one CPU draws on one thread, rather
+  // than taking turns with sleeping and waking workers there.
   static int Threads() {
-    static const int threads =
-        static_cast<int>(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8));
+    static const int threads = [] {
+      unsigned cpus = std::thread::hardware_concurrency();
+#ifdef __linux__
+      cpu_set_t allowed;
+      if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cpus = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+      return static_cast<int>(std::clamp(cpus, 1u, 8u));
+    }();
     return threads;
   }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,6 +10,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -16,6 +18,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "InputState.h"
 #include "Menus.h"
@@ -340,6 +343,15 @@ struct SurfaceState {
   TRect area;       // the part of the client area the backing bitmap holds
   bool allocated = false;
   QRegion invalid;  // client coordinates
+  // A window's own paint draws what it must redraw straight into the window's store (Qt's
+  // backing store), not into `backing` and then again into the store; `owed` is where the
+  // store holds pixels that `backing` lacks, which it takes back only where something reads
+  // or draws on it there. Child widgets never cover owed pixels: they would paint over them.
+  QRegion owed;                     // client coordinates
+  const void* storeBits = nullptr;  // the store that `owed` lies in; null when unknown
+  QSize storeSize;
+  TBitmap storeView;                // the store's pixels while a paint draws into them
+  bool rendering = false;           // a paint cycle is drawing
   TSurfaceCanvas background;
   TControl* captured = nullptr;     // takes the mouse from a press to the last release
   TControl* clickTarget = nullptr;  // pressed with the left button (not a double click)
@@ -946,7 +958,7 @@ void TControlCanvas::RequireTarget() {
   if (inPaintCycle_ || measuring_ > 0) return;
   TWinControl* parent = control_->Parent();
   if (!parent) throw EInvalidOperation(Fmt(SParentRequired, {control_->Name()}));
-  TBitmap* surface = parent->Surface();
+  TBitmap* surface = parent->SurfaceFor(control_->BoundsRect());
   const TPoint at = parent->SurfaceOrigin();
   const TRect clip = ShiftedBy(control_->BoundsRect(), -at.X, -at.Y);
   SetTarget(surface, OriginOn(control_), clip.Intersected(Rect(0, 0, surface->Width(), surface->Height())));
@@ -1139,6 +1151,7 @@ void TWinControl::InitWidget() {
 
 void TWinControl::DestroyHandle() {
   if (!widget_) return;
+  if (!IsDestroying()) SettleOwed(surface_->owed);  // the window's store goes with the widget
   for (TControl* c : controls_)
     if (c->IsWindowed()) static_cast<TWinControl*>(c)->DestroyHandle();
   QWidget* w = widget_;
@@ -1293,7 +1306,7 @@ TPoint TWinControl::SurfaceOrigin() const { return {surface_->area.Left, surface
 
 // The backing bitmap lies on the widget's device grid: its logical (0, 0) is client point
 // `area`'s corner, so its device edges are those of the window.
-TBitmap* TWinControl::Surface() {
+TBitmap* TWinControl::ReadySurface() {
   SurfaceState& s = *surface_;
   TRect area = VisibleClientRect();
   if (area.IsEmpty()) area = TRect{};
@@ -1304,8 +1317,64 @@ TBitmap* TWinControl::Surface() {
     s.area = area;
     s.allocated = true;
     s.invalid = QRegion(ToQRect(area));
+    s.owed = QRegion();  // all is drawn again
   }
   return &s.backing;
+}
+
+TBitmap* TWinControl::Surface() {
+  TBitmap* bitmap = ReadySurface();
+  SettleOwed(surface_->owed);
+  return bitmap;
+}
+
+TBitmap* TWinControl::SurfaceFor(const TRect& area) {
+  TBitmap* bitmap = ReadySurface();
+  const TRect part = area.Intersected(surface_->area);
+  if (!part.IsEmpty()) SettleOwed(QRegion(ToQRect(part)));
+  return bitmap;
+}
+
+const QImage* TWinControl::KeptStore() const {
+  const SurfaceState& s = *surface_;
+  if (!widget_ || !s.storeBits || !widget_->isWindow()) return nullptr;
+  QBackingStore* store = widget_->backingStore();
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return nullptr;
+  const auto* image = static_cast<const QImage*>(device);
+  return image->constBits() == s.storeBits && image->size() == s.storeSize ? image : nullptr;
+}
+
+void TWinControl::SettleOwed(const QRegion& area) {
+  SurfaceState& s = *surface_;
+  QRegion due = s.owed & area;
+  if (due.isEmpty()) return;
+  s.owed -= due;
+  if (const QImage* store = KeptStore()) {
+    for (const QRect& q : due)
+      for (int y = q.top(); y <= q.bottom(); ++y)
+        std::memcpy(s.backing.ScanLine(y) + q.left(), store->constScanLine(y) + std::size_t{4} * q.left(),
+                    std::size_t{4} * q.width());
+    return;
+  }
+  // The store is gone or another: the pixels are drawn again, as the paint drew them into
+  // it, but where they are to be drawn anew anyway (and never from within a paint).
+  due -= s.invalid;
+  if (s.rendering || due.isEmpty()) return;
+  const TSysColorScope colors(WindowSysColors());
+  TFlagScope<bool> rendering(s.rendering, true);
+  PaintRegion(due, s.backing);
+}
+
+QRegion TWinControl::ChildWidgetRegion() const {
+  QRegion covered;
+  if (!widget_) return covered;
+  for (QObject* child : widget_->children())
+    if (child->isWidgetType()) {
+      const auto* w = static_cast<const QWidget*>(child);
+      if (!w->isWindow() && w->isVisible()) covered += w->geometry();
+    }
+  return covered;
 }
 
 double TWinControl::DeviceRatio() const {
@@ -1316,7 +1385,7 @@ double TWinControl::DeviceRatio() const {
 }
 
 void TWinControl::ResizeSurface() {
-  if (surface_->allocated) Surface();
+  if (surface_->allocated) ReadySurface();
   InvalidateRect(ClientRect());
 }
 
@@ -1336,11 +1405,44 @@ void TWinControl::PresentRect(const TRect& r) {
 
 void TWinControl::RenderInvalid() {
   const TSysColorScope colors(WindowSysColors());
-  TBitmap* bitmap = Surface();
+  TBitmap* bitmap = ReadySurface();
   SurfaceState& s = *surface_;
   const QRegion region = s.invalid & ToQRect(Bounds(s.area.Left, s.area.Top, bitmap->Width(), bitmap->Height()));
   s.invalid = QRegion();
-  for (const QRect& q : region) PaintArea(ToTRect(q));
+  s.owed -= region;
+  TFlagScope<bool> rendering(s.rendering, true);
+  PaintRegion(region, s.backing);
+}
+
+void TWinControl::PaintStraight(QImage& store, const QRegion& region) {
+  const TSysColorScope colors(WindowSysColors());
+  ReadySurface();
+  SurfaceState& s = *surface_;
+  if (!s.owed.isEmpty() && !KeptStore()) SettleOwed(s.owed);
+  const QRegion shown = region & ToQRect(s.area);
+  const QRegion drawn = (shown & (s.owed | s.invalid)) - ChildWidgetRegion();
+  s.invalid -= drawn;
+  RenderInvalid();  // what stays invalid, beneath child widgets: into the backing bitmap as ever
+  const QRegion copied = shown - drawn;
+  SettleOwed(copied);
+  auto* bits = const_cast<uchar*>(store.constBits());  // the paint's own pixels, never detached
+  for (const QRect& q : copied)
+    for (int y = q.top(); y <= q.bottom(); ++y)
+      std::memcpy(bits + static_cast<std::size_t>(y) * store.bytesPerLine() + std::size_t{4} * q.left(),
+                  s.backing.ScanLine(y) + q.left(), std::size_t{4} * q.width());
+  if (drawn.isEmpty()) return;
+  s.owed += drawn;
+  s.storeBits = store.constBits();
+  s.storeSize = store.size();
+  s.storeView.Borrow(reinterpret_cast<TPixel*>(bits), store.width(), store.height());
+  TFlagScope<bool> rendering(s.rendering, true);
+  try {
+    PaintRegion(drawn, s.storeView);
+  } catch (...) {
+    s.storeView.Borrow(nullptr, 0, 0);
+    throw;
+  }
+  s.storeView.Borrow(nullptr, 0, 0);
 }
 
 void TWinControl::PaintInvalid() {
@@ -1349,26 +1451,29 @@ void TWinControl::PaintInvalid() {
   if (widget_ && !pending.isEmpty()) widget_->update(pending);
 }
 
-void TWinControl::PaintArea(const TRect& area) {
-  // The topmost opaque control over the area hides all beneath it: where it covers the
-  // area, painting starts with it; the rest of the area is painted on its own.
-  for (std::size_t i = controls_.size(); i-- > 0;) {
-    auto* g = dynamic_cast<TGraphicControl*>(controls_[i]);
-    if (!g || !g->Visible() || !g->PaintsOpaque()) continue;
-    const TRect covered = g->BoundsRect().Intersected(area);
-    if (covered.IsEmpty()) continue;
-    if (covered != area)
-      for (const QRect& q : QRegion(ToQRect(area)) - QRegion(ToQRect(covered))) PaintArea(ToTRect(q));
-    PaintLayers(covered, i, false);
-    return;
+void TWinControl::PaintRegion(const QRegion& region, TBitmap& target) {
+  if (region.isEmpty()) return;
+  // Each visible graphic control paints the part of the region inside it that no opaque
+  // control above it covers, the background what no opaque control covers; from the bottom
+  // up, so where they overlap a control paints over those beneath. One Paint for each
+  // rectangle of its part.
+  struct TLayer {
+    TGraphicControl* Control;
+    QRegion Part;
+  };
+  std::vector<TLayer> layers;
+  for (TControl* c : controls_)
+    if (auto* g = dynamic_cast<TGraphicControl*>(c); g && g->Visible()) layers.push_back({g, {}});
+  QRegion covered;  // by the opaque controls above the one at hand
+  for (std::size_t i = layers.size(); i-- > 0;) {
+    const QRect bounds = ToQRect(layers[i].Control->BoundsRect());
+    layers[i].Part = (region & bounds) - covered;
+    if (layers[i].Control->PaintsOpaque()) covered += bounds;
   }
-  PaintLayers(area, 0, true);
-}
-
-void TWinControl::PaintLayers(const TRect& area, std::size_t first, bool background) {
-  TBitmap* bitmap = &surface_->backing;
+  TBitmap* bitmap = &target;
   const TPoint at = SurfaceOrigin();
-  if (background) {
+  for (const QRect& q : region - covered) {
+    const TRect area = ToTRect(q);
     TSurfaceCanvas& canvas = surface_->background;
     canvas.Attach(bitmap, {-at.X, -at.Y}, ShiftedBy(area, -at.X, -at.Y));
     try {
@@ -1379,14 +1484,13 @@ void TWinControl::PaintLayers(const TRect& area, std::size_t first, bool backgro
     }
     canvas.Detach();
   }
-  for (std::size_t i = first; i < controls_.size(); ++i) {
-    auto* g = dynamic_cast<TGraphicControl*>(controls_[i]);
-    if (!g || !g->Visible()) continue;
-    const TRect clip = g->BoundsRect().Intersected(area);
-    if (clip.IsEmpty()) continue;
-    TPaintScope scope(g->canvas_.get(), bitmap, ShiftedBy(clip, -at.X, -at.Y));
-    g->Paint();
-  }
+  for (const TLayer& layer : layers)
+    for (const QRect& q : layer.Part) {
+      TGraphicControl* g = layer.Control;
+      if (!Holds(g) || !g->Visible()) break;  // a paint before took it away
+      TPaintScope scope(g->canvas_.get(), bitmap, ShiftedBy(ToTRect(q), -at.X, -at.Y));
+      g->Paint();
+    }
 }
 
 void TWinControl::PaintBackground(TCanvas* canvas, const TRect& area) {
@@ -1519,15 +1623,24 @@ TSurfaceWidget::~TSurfaceWidget() = default;
 
 void TSurfaceWidget::paintEvent(QPaintEvent* event) {
   if (!control_) return;
+  if (isWindow()) PrefaultWindowStore();
+  QPainter painter(this);
+  if (QImage* store = OwnStore(painter)) {
+    try {
+      control_->PaintStraight(*store, event->region());
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+    return;
+  }
   try {
+    control_->SettleOwed(event->region());
     control_->RenderInvalid();
   } catch (const std::exception& e) {
     HandleException(e);
   }
-  TBitmap* surface = control_->Surface();
+  TBitmap* surface = control_->ReadySurface();
   const TPoint at = control_->SurfaceOrigin();
-  if (isWindow()) PrefaultWindowStore();
-  QPainter painter(this);
   if (!surface->DeviceScale().IsUnit()) return PaintDevicePixels(painter, event->region(), *surface, at);
   QImage image = surface->AsImage();
   const QPoint offset(ToQtCoord(at.X), ToQtCoord(at.Y));
@@ -1536,6 +1649,49 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event) {
     if (inside != r) painter.fillRect(r, Qt::black);
     if (!inside.isEmpty()) painter.drawImage(inside, image, inside.translated(-offset));
   }
+}
+
+// The window's store when this paint draws into it pixel for pixel: the window's own paint
+// at a ratio of 1 into a store of 32-bit pixels of the window's size, which the backing
+// bitmap matches. Null for other paints (a grab, a child widget, another ratio).
+QImage* TSurfaceWidget::OwnStore(QPainter& painter) {
+  if (!isWindow() || painter.deviceTransform().type() != QTransform::TxNone) return nullptr;
+  QBackingStore* store = backingStore();
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
+      painter.paintEngine()->paintDevice() != device)
+    return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const TBitmap* surface = control_->ReadySurface();
+  if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
+      image->devicePixelRatio() != 1 || image->bytesPerLine() != qsizetype{4} * image->width() ||
+      !surface->DeviceScale().IsUnit() || control_->SurfaceOrigin() != TPoint{} ||
+      surface->DeviceWidth() != image->width() || surface->DeviceHeight() != image->height())
+    return nullptr;
+  return image;
+}
+
+// A child widget that moves, grows or shows paints over what lies beneath it, so the store
+// gives up what it alone holds there first.
+void TSurfaceWidget::childEvent(QChildEvent* event) {
+  QWidget::childEvent(event);
+  if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+}
+
+bool TSurfaceWidget::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (control_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
+      watched->isWidgetType() && watched->parent() == this) {
+    const auto* child = static_cast<QWidget*>(watched);
+    if (!child->isWindow()) {
+      try {
+        control_->SettleOwed(child->geometry());
+      } catch (const std::exception& e) {
+        HandleException(e);
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 // At a device pixel ratio the painter works in device pixels of the widget, and each
@@ -1594,6 +1750,16 @@ void TSurfaceWidget::moveEvent(QMoveEvent* event) {
 }
 
 bool TSurfaceWidget::event(QEvent* event) {
+  // A window that becomes another's child keeps no store of its own; a new native window
+  // brings a new store.
+  if (event->type() == QEvent::ParentAboutToChange && control_) {
+    try {
+      control_->SettleOwed(rect());
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+  }
+  if (event->type() == QEvent::WinIdChange && control_) control_->surface_->storeBits = nullptr;
   if (event->type() == QEvent::ToolTip && control_) {
     auto* e = static_cast<QHelpEvent*>(event);
     try {

@@ -27,7 +27,9 @@
 #include "Types.h"
 #include "qtk_platform_export.h"
 
+class QImage;
 class QRect;
+class QRegion;
 class QWidget;
 
 namespace qtk {
@@ -514,6 +516,7 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
 
  private:
   friend class TControl;
+  friend class TControlCanvas;
   friend class TSurfaceWidget;
   friend class TWidgetHook;
   friend void SetMouseControl(TControl* c);
@@ -524,13 +527,27 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   void WidgetMoved(const TRect& widgetRect);
   void BoundsUpdated();
   void RenderInvalid();
+  /// Renders a window's repaint of `region` straight into `store`, the window's own pixels
+  /// of its backing store: what must be redrawn is drawn there and stays owed to the backing
+  /// bitmap, the rest is copied from it.
+  void PaintStraight(QImage& store, const QRegion& region);
+  /// Gives the backing bitmap the pixels of `area` that only the window's store holds.
+  void SettleOwed(const QRegion& area);
+  /// Settles the backing bitmap under `area` (client coordinates) and returns it.
+  TBitmap* SurfaceFor(const TRect& area);
+  /// The window's store while it is the one that the owed pixels lie in.
+  const QImage* KeptStore() const;
+  /// The part of the client area that child widgets cover.
+  QRegion ChildWidgetRegion() const;
+  /// The backing bitmap at the current size and scale, unsettled.
+  TBitmap* ReadySurface();
   bool Holds(const TControl* c) const;
   void ApplyTabOrder();
   void ResizeSurface();
   TRect VisibleClientRect() const;
-  void PaintArea(const TRect& area);
-  /// The graphic controls from index `first` on over `area`, after the background if asked.
-  void PaintLayers(const TRect& area, std::size_t first, bool background);
+  /// Paints `region` of the surface (client coordinates) onto `target`: the backing bitmap,
+  /// or a window's store.
+  void PaintRegion(const QRegion& region, TBitmap& target);
   TRect AlignedBounds(const TControl* subject, const TRect& requested) const;
   /// Mouse input that reached the surface widget, in client coordinates.
   void SurfaceMouseDown(TMouseButton button, TShiftState shift, TPoint p);

@@ -1,9 +1,11 @@
 // Text on the canvas, drawn by Qt's font engine straight into the bitmap's memory.
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QTextLayout>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Canvas.h"
@@ -73,7 +76,7 @@ TRect CoverInside(const QRectF& box, const TRect& clip) {
 }
 
 // Everything one piece of text covers, in the text's own frame (baseline along +x, the
-// cell's top-left corner at the origin).
+// cell's top-left corner at the origin), and its glyphs once it is first drawn.
 struct TTextLayout {
   QFont Font;
   QString Text;
@@ -93,26 +96,79 @@ struct TTextLayout {
     ink.translate(0, Ascent);
     Extent = QRectF(0, 0, Width, Height).united(ink).adjusted(-2, -2, 2, 2);
   }
+
+  // The text shaped once: its glyphs with their places on one line whose baseline lies at
+  // `BaselineShift` + Ascent, as the painter places the glyphs of the text itself.
+  const QList<QGlyphRun>& Glyphs() const {
+    if (!shaped_) {
+      QTextLayout line(Text, Font);
+      QTextOption option;
+      option.setWrapMode(QTextOption::NoWrap);
+      line.setTextOption(option);
+      line.beginLayout();
+      QTextLine only = line.createLine();
+      line.endLayout();
+      runs_ = line.glyphRuns();
+      shift_ = only.isValid() ? Ascent - only.ascent() : 0;
+      shaped_ = true;
+    }
+    return runs_;
+  }
+  double BaselineShift() const { return shift_; }
+
+ private:
+  mutable bool shaped_ = false;
+  mutable QList<QGlyphRun> runs_;
+  mutable double shift_ = 0;
 };
 
 // Measuring shapes the text: a control that measures and draws the same few texts in every
-// paint finds their layouts here. Keyed by the whole record (angle included) and the text.
-const TTextLayout& LayoutFor(const LOGFONTA& record, std::string_view text) {
-  struct Entry {
-    LOGFONTA record;
-    std::string text;
-    std::unique_ptr<TTextLayout> layout;
+// paint finds their layouts here, keyed by the whole record (angle included) and the text.
+// It holds the texts of many controls at once, and forgets them all when it is full.
+class TLayoutCache {
+ public:
+  const TTextLayout& For(const LOGFONTA& record, std::string_view text) {
+    const TKeyView key{record, text};
+    if (auto it = layouts_.find(key); it != layouts_.end()) return *it->second;
+    if (layouts_.size() >= kMaxEntries) layouts_.clear();
+    return *layouts_.emplace(TKey{record, std::string(text)}, std::make_unique<TTextLayout>(record, text))
+                .first->second;
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 1024;
+  struct TKey {
+    LOGFONTA Record;
+    std::string Text;
   };
-  constexpr std::size_t kEntries = 16;
-  thread_local std::vector<Entry> entries;  // most recently used last
-  for (auto it = entries.begin(); it != entries.end(); ++it)
-    if (it->text == text && std::memcmp(&it->record, &record, sizeof record) == 0) {
-      if (it + 1 != entries.end()) std::rotate(it, it + 1, entries.end());
-      return *entries.back().layout;
+  struct TKeyView {
+    const LOGFONTA& Record;
+    std::string_view Text;
+  };
+  struct THash {
+    using is_transparent = void;
+    static std::size_t Of(const LOGFONTA& record, std::string_view text) {
+      const std::string_view bytes(reinterpret_cast<const char*>(&record), sizeof record);
+      return std::hash<std::string_view>{}(bytes) * 31 + std::hash<std::string_view>{}(text);
     }
-  if (entries.size() == kEntries) entries.erase(entries.begin());
-  entries.push_back({record, std::string(text), std::make_unique<TTextLayout>(record, text)});
-  return *entries.back().layout;
+    std::size_t operator()(const TKey& k) const { return Of(k.Record, k.Text); }
+    std::size_t operator()(const TKeyView& k) const { return Of(k.Record, k.Text); }
+  };
+  struct TEqual {
+    using is_transparent = void;
+    static bool Same(const LOGFONTA& a, std::string_view at, const LOGFONTA& b, std::string_view bt) {
+      return at == bt && std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    bool operator()(const TKey& a, const TKey& b) const { return Same(a.Record, a.Text, b.Record, b.Text); }
+    bool operator()(const TKeyView& a, const TKey& b) const { return Same(a.Record, a.Text, b.Record, b.Text); }
+    bool operator()(const TKey& a, const TKeyView& b) const { return Same(a.Record, a.Text, b.Record, b.Text); }
+  };
+  std::unordered_map<TKey, std::unique_ptr<TTextLayout>, THash, TEqual> layouts_;
+};
+
+const TTextLayout& LayoutFor(const LOGFONTA& record, std::string_view text) {
+  thread_local TLayoutCache cache;
+  return cache.For(record, text);
 }
 
 // A QImage over a bitmap's device pixels keeps its paint engine from one text to the next;
@@ -173,9 +229,15 @@ TRect DrawText(const TCanvas& canvas, const TTextLayout& layout, int x, int y, c
     toDevice.rotate(-layout.Angle);
     painter.setTransform(toDevice);
   }
-  painter.setFont(layout.Font);
   painter.setPen(QColorOf(TCanvasAccess::Font(canvas).Color()));
-  painter.drawText(QPointF(0, layout.Ascent), layout.Text);
+  // The glyphs shaped once, but for lines along the text, which only the painter draws as
+  // its text would have them.
+  if (layout.Font.underline() || layout.Font.strikeOut() || layout.Font.overline()) {
+    painter.setFont(layout.Font);
+    painter.drawText(QPointF(0, layout.Ascent), layout.Text);
+    return area;
+  }
+  for (const QGlyphRun& run : layout.Glyphs()) painter.drawGlyphRun(QPointF(0, layout.BaselineShift()), run);
   return area;
 }
 
