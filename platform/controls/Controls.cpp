@@ -17,6 +17,7 @@
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 
@@ -352,6 +353,7 @@ struct SurfaceState {
   QSize storeSize;
   TBitmap storeView;                // the store's pixels while a paint draws into them
   bool rendering = false;           // a paint cycle is drawing
+  std::optional<QRegion> children;  // what the widget's child widgets cover, once known
   TSurfaceCanvas background;
   TControl* captured = nullptr;     // takes the mouse from a press to the last release
   TControl* clickTarget = nullptr;  // pressed with the left button (not a double click)
@@ -1366,15 +1368,17 @@ void TWinControl::SettleOwed(const QRegion& area) {
   PaintRegion(due, s.backing);
 }
 
-QRegion TWinControl::ChildWidgetRegion() const {
-  QRegion covered;
-  if (!widget_) return covered;
+const QRegion& TWinControl::ChildWidgetRegion() const {
+  std::optional<QRegion>& covered = surface_->children;
+  if (covered) return *covered;
+  covered.emplace();
+  if (!widget_) return *covered;
   for (QObject* child : widget_->children())
     if (child->isWidgetType()) {
       const auto* w = static_cast<const QWidget*>(child);
-      if (!w->isWindow() && w->isVisible()) covered += w->geometry();
+      if (!w->isWindow() && !w->isHidden()) *covered += w->geometry();
     }
-  return covered;
+  return *covered;
 }
 
 double TWinControl::DeviceRatio() const {
@@ -1404,36 +1408,46 @@ void TWinControl::PresentRect(const TRect& r) {
 }
 
 void TWinControl::RenderInvalid() {
-  const TSysColorScope colors(WindowSysColors());
   TBitmap* bitmap = ReadySurface();
   SurfaceState& s = *surface_;
+  if (s.invalid.isEmpty()) return;
+  const TSysColorScope colors(WindowSysColors());
   const QRegion region = s.invalid & ToQRect(Bounds(s.area.Left, s.area.Top, bitmap->Width(), bitmap->Height()));
   s.invalid = QRegion();
-  s.owed -= region;
+  if (!s.owed.isEmpty()) s.owed -= region;
   TFlagScope<bool> rendering(s.rendering, true);
   PaintRegion(region, s.backing);
 }
 
 void TWinControl::PaintStraight(QImage& store, const QRegion& region) {
-  const TSysColorScope colors(WindowSysColors());
   ReadySurface();
   SurfaceState& s = *surface_;
   if (!s.owed.isEmpty() && !KeptStore()) SettleOwed(s.owed);
   const QRegion shown = region & ToQRect(s.area);
-  const QRegion drawn = (shown & (s.owed | s.invalid)) - ChildWidgetRegion();
-  s.invalid -= drawn;
-  RenderInvalid();  // what stays invalid, beneath child widgets: into the backing bitmap as ever
-  const QRegion copied = shown - drawn;
-  SettleOwed(copied);
+  const QRect reach = shown.boundingRect();
+  // What is owed or invalid here is drawn into the store, but for what child widgets cover.
+  const QRegion owedHere = s.owed.intersects(reach) ? s.owed & shown : QRegion();
+  QRegion drawn = s.invalid.intersects(reach) ? (shown & s.invalid) + owedHere : owedHere;
+  const QRegion& covered = ChildWidgetRegion();
+  if (covered.intersects(drawn.boundingRect())) drawn -= covered;
+  if (!s.invalid.isEmpty()) {
+    s.invalid -= drawn;
+    RenderInvalid();  // what stays invalid, beneath child widgets: into the backing bitmap as ever
+  }
   auto* bits = const_cast<uchar*>(store.constBits());  // the paint's own pixels, never detached
-  for (const QRect& q : copied)
-    for (int y = q.top(); y <= q.bottom(); ++y)
-      std::memcpy(bits + static_cast<std::size_t>(y) * store.bytesPerLine() + std::size_t{4} * q.left(),
-                  s.backing.ScanLine(y) + q.left(), std::size_t{4} * q.width());
+  if (drawn != shown) {
+    const QRegion copied = shown - drawn;
+    SettleOwed(copied);
+    for (const QRect& q : copied)
+      for (int y = q.top(); y <= q.bottom(); ++y)
+        std::memcpy(bits + static_cast<std::size_t>(y) * store.bytesPerLine() + std::size_t{4} * q.left(),
+                    s.backing.ScanLine(y) + q.left(), std::size_t{4} * q.width());
+  }
   if (drawn.isEmpty()) return;
-  s.owed += drawn;
+  if (drawn != owedHere) s.owed += drawn;
   s.storeBits = store.constBits();
   s.storeSize = store.size();
+  const TSysColorScope colors(WindowSysColors());
   s.storeView.Borrow(reinterpret_cast<TPixel*>(bits), store.width(), store.height());
   TFlagScope<bool> rendering(s.rendering, true);
   try {
@@ -1461,13 +1475,15 @@ void TWinControl::PaintRegion(const QRegion& region, TBitmap& target) {
     TGraphicControl* Control;
     QRegion Part;
   };
+  const QRect reach = region.boundingRect();
   std::vector<TLayer> layers;
   for (TControl* c : controls_)
-    if (auto* g = dynamic_cast<TGraphicControl*>(c); g && g->Visible()) layers.push_back({g, {}});
+    if (!c->IsWindowed() && c->Visible() && ToQRect(c->BoundsRect()).intersects(reach))
+      if (auto* g = dynamic_cast<TGraphicControl*>(c)) layers.push_back({g, {}});
   QRegion covered;  // by the opaque controls above the one at hand
   for (std::size_t i = layers.size(); i-- > 0;) {
     const QRect bounds = ToQRect(layers[i].Control->BoundsRect());
-    layers[i].Part = (region & bounds) - covered;
+    layers[i].Part = region.rectCount() == 1 && covered.isEmpty() ? QRegion(reach & bounds) : (region & bounds) - covered;
     if (layers[i].Control->PaintsOpaque()) covered += bounds;
   }
   TBitmap* bitmap = &target;
@@ -1675,15 +1691,18 @@ QImage* TSurfaceWidget::OwnStore(QPainter& painter) {
 // gives up what it alone holds there first.
 void TSurfaceWidget::childEvent(QChildEvent* event) {
   QWidget::childEvent(event);
-  if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+  if (!event->child()->isWidgetType()) return;
+  if (event->added()) event->child()->installEventFilter(this);
+  if (control_) control_->surface_->children.reset();
 }
 
 bool TSurfaceWidget::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (control_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
-      watched->isWidgetType() && watched->parent() == this) {
+  const bool moved = type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show;
+  if (control_ && (moved || type == QEvent::Hide) && watched->isWidgetType() && watched->parent() == this) {
+    control_->surface_->children.reset();
     const auto* child = static_cast<QWidget*>(watched);
-    if (!child->isWindow()) {
+    if (moved && !child->isWindow()) {
       try {
         control_->SettleOwed(child->geometry());
       } catch (const std::exception& e) {

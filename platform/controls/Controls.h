@@ -538,7 +538,7 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   /// The window's store while it is the one that the owed pixels lie in.
   const QImage* KeptStore() const;
   /// The part of the client area that child widgets cover.
-  QRegion ChildWidgetRegion() const;
+  const QRegion& ChildWidgetRegion() const;
   /// The backing bitmap at the current size and scale, unsettled.
   TBitmap* ReadySurface();
   bool Holds(const TControl* c) const;

@@ -10,6 +10,24 @@
 
 namespace qtk {
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels a store where the processor has 32-byte stores, chosen once at load time.
+__attribute__((target_clones("avx2", "default")))
+#endif
+void FillLongRun(TPixel* p, std::ptrdiff_t n, TPixel color) {
+  typedef TPixel TPixel8 __attribute__((vector_size(32)));
+  const TPixel8 eight = {color, color, color, color, color, color, color, color};
+  std::ptrdiff_t done = 0;
+  for (; done + 32 <= n; done += 32) {
+    std::memcpy(p + done, &eight, sizeof eight);
+    std::memcpy(p + done + 8, &eight, sizeof eight);
+    std::memcpy(p + done + 16, &eight, sizeof eight);
+    std::memcpy(p + done + 24, &eight, sizeof eight);
+  }
+  for (; done + 8 <= n; done += 8) std::memcpy(p + done, &eight, sizeof eight);
+  if (done < n) std::memcpy(p + n - 8, &eight, sizeof eight);
+}
+
 using namespace raster;
 
 namespace {
