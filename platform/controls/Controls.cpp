@@ -10,7 +10,6 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -1398,8 +1397,13 @@ void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }
 void TWinControl::InvalidateRect(const TRect& r) {
   const TRect area = r.Intersected(ClientRect());
   if (area.IsEmpty()) return;
-  surface_->invalid += ToQRect(area);
-  if (widget_) widget_->update(ToQRect(area));
+  const QRect q = ToQRect(area);
+  QRegion& invalid = surface_->invalid;
+  // A rectangle inside one that waits for its paint (a control that changes twice in one
+  // event) has its paint asked for already.
+  if (invalid.rectCount() == 1 && invalid.boundingRect().contains(q)) return;
+  invalid += q;
+  if (widget_) widget_->update(q);
 }
 
 void TWinControl::PresentRect(const TRect& r) {
@@ -1640,8 +1644,7 @@ TSurfaceWidget::~TSurfaceWidget() = default;
 void TSurfaceWidget::paintEvent(QPaintEvent* event) {
   if (!control_) return;
   if (isWindow()) PrefaultWindowStore();
-  QPainter painter(this);
-  if (QImage* store = OwnStore(painter)) {
+  if (QImage* store = OwnStore()) {
     try {
       control_->PaintStraight(*store, event->region());
     } catch (const std::exception& e) {
@@ -1657,6 +1660,7 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event) {
   }
   TBitmap* surface = control_->ReadySurface();
   const TPoint at = control_->SurfaceOrigin();
+  QPainter painter(this);
   if (!surface->DeviceScale().IsUnit()) return PaintDevicePixels(painter, event->region(), *surface, at);
   QImage image = surface->AsImage();
   const QPoint offset(ToQtCoord(at.X), ToQtCoord(at.Y));
@@ -1667,15 +1671,15 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event) {
   }
 }
 
-// The window's store when this paint draws into it pixel for pixel: the window's own paint
+// The window's store when this paint goes into it pixel for pixel: the window's own paint
 // at a ratio of 1 into a store of 32-bit pixels of the window's size, which the backing
 // bitmap matches. Null for other paints (a grab, a child widget, another ratio).
-QImage* TSurfaceWidget::OwnStore(QPainter& painter) {
-  if (!isWindow() || painter.deviceTransform().type() != QTransform::TxNone) return nullptr;
+QImage* TSurfaceWidget::OwnStore() {
+  if (!isWindow()) return nullptr;
+  QPoint offset;
+  QPaintDevice* device = redirected(&offset);
   QBackingStore* store = backingStore();
-  QPaintDevice* device = store ? store->paintDevice() : nullptr;
-  if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
-      painter.paintEngine()->paintDevice() != device)
+  if (!device || !store || device != store->paintDevice() || offset != QPoint() || device->devType() != QInternal::Image)
     return nullptr;
   auto* image = static_cast<QImage*>(device);
   const TBitmap* surface = control_->ReadySurface();

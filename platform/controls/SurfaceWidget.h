@@ -41,7 +41,7 @@ class TSurfaceWidget : public QWidget {
 
  private:
   void Press(QMouseEvent* event, bool doubleClick);
-  QImage* OwnStore(QPainter& painter);
+  QImage* OwnStore();
   void PaintDevicePixels(QPainter& painter, const QRegion& region, TBitmap& surface, TPoint at);
   void PrefaultWindowStore();
   TWinControl* control_;
