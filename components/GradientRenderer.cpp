@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #ifdef __linux__
 #include <sched.h>
 #endif
@@ -152,6 +155,27 @@ class TPictureArea {
   void CopyRow(int from, int to) const {
     std::memcpy(Row(to), Row(from), static_cast<std::size_t>(clip_.Width()) * sizeof(TPixel));
   }
+  // The same past the caches, for rows not read again soon: the stores then need not read
+  // the memory they overwrite first. Fence() makes them visible.
+  void StreamRow(int from, int to) const {
+    TPixel* out = Row(to);
+    const TPixel* in = Row(from);
+    const std::size_t n = static_cast<std::size_t>(clip_.Width());
+#if defined(__SSE2__)
+    std::size_t i = 0;
+    for (; i < n && reinterpret_cast<std::uintptr_t>(out + i) % 16 != 0; ++i) out[i] = in[i];
+    for (; i + 4 <= n; i += 4)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+    for (; i < n; ++i) out[i] = in[i];
+#else
+    std::memcpy(out, in, n * sizeof(TPixel));
+#endif
+  }
+  static void Fence() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+  }
  private:
   TSurface surface_;
   TRect clip_;
@@ -245,25 +269,39 @@ bool IsGridRow(TGridMode mode, int y) { return GridHasRows(mode) && y % 2 == 0; 
 // columns over it, so the first such row of a band is drawn and the others copy it while
 // it is in the cache: each pixel is written once.
 void RenderBands(const TPictureArea& area, const TColorRamp& ramp, int n, bool horizontal, bool middle, int w, int h,
-                 TGridMode grid, TPixel gridColor) {
+                 TGridMode grid, TPixel gridColor, bool stream) {
   const TRect& c = area.Clip();
   auto colorOf = [&](int i) {
     return PixelOf(middle ? StepColor(ramp, MidBandStep(i, n), n / 2) : StepColor(ramp, i, n));
   };
-  int pattern = -1;  // the drawn row that the band's other rows copy
+  int pattern = -1;      // the drawn row that the band's other rows copy
+  int gridPattern = -1;  // a row of the grid, which the others copy when streaming
   auto drawRows = [&](int top, int bottom, const auto& drawPattern) {
     for (int y = top; y < bottom; ++y) {
       if (IsGridRow(grid, y)) {
-        area.Span(y, c.Left, c.Right, gridColor);
+        if (stream && gridPattern >= 0) {
+          area.StreamRow(gridPattern, y);
+        } else {
+          area.Span(y, c.Left, c.Right, gridColor);
+          gridPattern = y;
+        }
       } else if (pattern < 0) {
         drawPattern(y);
         if (GridHasColumns(grid)) GridColumns(area, y, gridColor);
         pattern = y;
+      } else if (stream) {
+        area.StreamRow(pattern, y);
       } else {
         area.CopyRow(pattern, y);
       }
     }
   };
+  struct TFence {
+    bool on;
+    ~TFence() {
+      if (on) TPictureArea::Fence();
+    }
+  } fence{stream};
   if (!horizontal) {
     drawRows(c.Top, c.Bottom, [&](int y) {
       for (int i = 0; i < n; ++i) {
@@ -1350,6 +1388,10 @@ std::optional<int> MirrorSum(TGradType type, int h) {
   }
 }
 
+// From this many pixels on (16 MiB of them, a 3840 x 2160 picture) rows are written past
+// the caches.
+constexpr std::int64_t kStreamedPixels = std::int64_t{1} << 22;
+
 // The bands draw the grid themselves.
 bool IsBandFill(TGradType type) {
   return type == TGradType::gtHoriz || type == TGradType::gtVert || type == TGradType::gtMidBandHoriz ||
@@ -1369,11 +1411,14 @@ void RenderShapeRows(const TSurface& picture, int w, int h, const TGradientSetti
   const TColorRamp ramp = TColorRamp::Of(settings.ColorFirst, settings.ColorLast);
   const TGridMode grid = settings.GridMode;
   const TPixel gridColor = PenPixel(settings.GridColor);
+  // A large picture's rows go past the caches, which it would only flush.
+  const TRect whole = picture.Clip.Intersected(Rect(0, 0, w, h));
+  const bool stream = whole.Width() * whole.Height() >= kStreamedPixels;
   switch (settings.FillType) {
-    case TGradType::gtHoriz: RenderBands(area, ramp, n, true, false, w, h, grid, gridColor); return;
-    case TGradType::gtVert: RenderBands(area, ramp, n, false, false, w, h, grid, gridColor); return;
-    case TGradType::gtMidBandHoriz: RenderBands(area, ramp, n, true, true, w, h, grid, gridColor); return;
-    case TGradType::gtMidBandVert: RenderBands(area, ramp, n, false, true, w, h, grid, gridColor); return;
+    case TGradType::gtHoriz: RenderBands(area, ramp, n, true, false, w, h, grid, gridColor, stream); return;
+    case TGradType::gtVert: RenderBands(area, ramp, n, false, false, w, h, grid, gridColor, stream); return;
+    case TGradType::gtMidBandHoriz: RenderBands(area, ramp, n, true, true, w, h, grid, gridColor, stream); return;
+    case TGradType::gtMidBandVert: RenderBands(area, ramp, n, false, true, w, h, grid, gridColor, stream); return;
     case TGradType::gtEllipticFull:
     case TGradType::gtEllipticFit:
       // Each row of these is finished while it is still in the cache.
