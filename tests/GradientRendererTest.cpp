@@ -454,6 +454,27 @@ TEST(GradientPaint, RepeatedPaintsOfOneSizeShowOnlyTheirOwnPicture) {
   }
 }
 
+// Pictures of 2^22 pixels and more write the rows of their bands past the caches, and do
+// so in parts of rows that start anywhere in memory.
+TEST(GradientPaint, TheBandsOfVeryLargePicturesAreTheShapes) {
+  const int w = 4099, h = 1024;
+  TBitmap surface(w, h);
+  for (TGradType type : {TGradType::gtHoriz, TGradType::gtVert, TGradType::gtMidBandHoriz, TGradType::gtMidBandVert})
+    for (TGridMode grid : {TGridMode::gmNone, TGridMode::gmBoth}) {
+      TGradientSettings s = ThreeColours(type, 255);
+      s.GridMode = grid;
+      surface.Canvas()->Brush()->SetColor(clLime);
+      surface.Canvas()->FillRect(Rect(0, 0, w, h));
+      PaintGradient(surface.Canvas(), w, h, s);
+      TBitmap expected;
+      Literal(expected, w, h, s);
+      int wrong = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) wrong += surface.PixelAt(x, y) != expected.PixelAt(x, y);
+      EXPECT_EQ(wrong, 0) << Name(type) << " " << Name(grid);
+    }
+}
+
 // A part that starts well below the top and right of the left edge, split into bands.
 TEST(GradientPaint, LargePartsAwayFromTheOriginMatchTheWholePicture) {
   const int w = 1920, h = 1080;
