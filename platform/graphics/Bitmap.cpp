@@ -1,6 +1,7 @@
 #include "Bitmap.h"
 
 #include <QFile>
+#include <QResource>
 #include <QImage>
 #include <QString>
 #include <algorithm>
@@ -440,6 +441,11 @@ void TBitmap::FromImage(const QImage& image) {
     std::memcpy(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgb.width()), rgb.constScanLine(y),
                 static_cast<std::size_t>(rgb.width()) * sizeof(TPixel));
   Adopt(pixels, rgb.width(), rgb.height(), {});
+}
+
+bool HasResource(std::string_view name) {
+  return !name.empty() &&
+         QResource(QStringLiteral(":/res/") + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))).isValid();
 }
 
 std::optional<std::string> FindResourceData(std::string_view name) {

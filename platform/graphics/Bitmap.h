@@ -103,5 +103,7 @@ class QTK_PLATFORM_EXPORT TBitmap : public TPersistent {
 
 /// Raw bytes of a compiled-in resource by name (":/res/NAME"); empty when there is none.
 QTK_PLATFORM_EXPORT std::optional<std::string> FindResourceData(std::string_view name);
+/// Whether that resource is there, without reading it.
+QTK_PLATFORM_EXPORT bool HasResource(std::string_view name);
 
 }  // namespace qtk
