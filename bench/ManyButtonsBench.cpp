@@ -1,8 +1,9 @@
 // A thousand switches on one window: what each on/off button costs in memory and in time to
 // make, against a thousand QCheckBoxes on a QWidget, the peer a Qt programmer would write.
 // The buttons are the demo's switches (check box style, see-through, a text right of the
-// glyph, 121 x 17), the check boxes carry the same text and size; both in a grid of 25
-// columns on a window.
+// glyph, 121 x 17), made by code that sets what the demo's form file stores for one, in its
+// order; the check boxes carry the same text and size; both in a grid of 25 columns on a
+// window.
 //   made:    the controls made, given their parent and set up; the window not shown;
 //   painted: the window shown and painted once, and every control painted on it.
 // Memory is the growth of the heap (malloc's bytes in use, mapped blocks included) per
@@ -62,14 +63,17 @@ TSample Buttons(int count) {
   for (int i = 0; i < count; ++i) {
     auto* b = new TOnOffBut(host.get());
     b->SetParent(host.get());
+    // What the demo's form file stores for a switch, in the order it stores it.
     b->SetBounds(i % kColumns * (kWidth + 4), i / kColumns * (kHeight + 4), kWidth, kHeight);
     b->SetAutoCenter(false);
     b->SetButtonStyle(TOnOffButStyle::oobsCheckbox);
-    b->SetTransparent(true);
     b->SetFrameStyle(TFrameStyle::fsNone);
     b->SetLeftSpace(2);
-    b->SetTopSpace(0);
+    b->SetMouseAction(TOOButMouseAction::oomaPlain);
+    b->SetOnOff(false);
     b->SetRightText("AutoCenter");
+    b->SetTopSpace(0);
+    b->SetTransparent(true);
   }
   s.Wall = (WallNanoseconds() - wall) / count;
   s.Cpu = (ProcessCpuNanoseconds() - cpu) / count;

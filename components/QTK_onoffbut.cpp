@@ -380,7 +380,7 @@ void TOnOffBut::SetAutoCenter(bool on) {
   if (transparent_)
     Invalidate();
   else
-    Paint();
+    PaintNow();
 }
 
 void TOnOffBut::HandleResize() {
@@ -389,7 +389,7 @@ void TOnOffBut::HandleResize() {
   if (transparent_)
     Invalidate();
   else
-    Paint();
+    PaintNow();
 }
 
 // ---- plain setters ----------------------------------------------------------------------
@@ -409,13 +409,13 @@ void TOnOffBut::SetAlignment(int side, TAlignment alignment) {
 void TOnOffBut::SetColorBackgnd(TColor color) {
   if (color == colorBackgnd_) return;
   colorBackgnd_ = color;
-  Paint();
+  PaintNow();
 }
 
 void TOnOffBut::SetColorText(TColor color) {
   if (color == colorText_) return;
   colorText_ = color;
-  Paint();
+  PaintNow();
 }
 
 void TOnOffBut::SetColorScheme(TColorScheme scheme) {
@@ -430,7 +430,7 @@ void TOnOffBut::SetColorScheme(TColorScheme scheme) {
 void TOnOffBut::SetFrameStyle(TFrameStyle style) {
   if (style == frameStyle_) return;
   frameStyle_ = style;
-  Paint();
+  PaintNow();
 }
 
 void TOnOffBut::SetTransparent(bool on) {
@@ -451,7 +451,7 @@ void TOnOffBut::SetOnOff(bool on) {
   if (on == onOff_) return;
   if (groupIndex_ != 0 && !allowAllOff_ && !on) return;
   onOff_ = on;
-  Paint();
+  PaintNow();
   if (onOff_) NotifyGroup();
 }
 
@@ -498,7 +498,7 @@ void TOnOffBut::ButtonPressed(TMessage& message) {
   if (!sender || sender == this) return;
   if (sender->onOff_ && onOff_) {
     onOff_ = false;
-    Paint();
+    PaintNow();
   }
   allowAllOff_ = sender->allowAllOff_;
 }
@@ -518,7 +518,7 @@ void TOnOffBut::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
   if (!Accepts(button, x, y)) return;
   if (groupIndex_ != 0 && !allowAllOff_ && onOff_) return;
   onOff_ = !onOff_;
-  Paint();
+  PaintNow();
   if (onOff_) NotifyGroup();
 }
 
@@ -527,7 +527,7 @@ void TOnOffBut::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (!Accepts(button, x, y)) return;
   if (mode_ == TOOButMode::oobmSpeedBut) {
     onOff_ = false;
-    Paint();
+    PaintNow();
   }
   TGraphicControl::Click();
 }

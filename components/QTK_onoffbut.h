@@ -72,6 +72,8 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
 
   void Assign(const TPersistent* source) override;
   void Paint() override;
+  /// Unless see-through the button covers its rectangle with its picture.
+  bool PaintsOpaque() const override { return !transparent_ && !Loading(); }
   /// Scales the glyph's place (LeftSpace, TopSpace) by m / d. Above the design resolution
   /// the glyphs of the suite's own styles grow as much (never below their cells' size), and
   /// come from the larger strips.

@@ -353,6 +353,7 @@ struct SurfaceState {
   TBitmap storeView;                // the store's pixels while a paint draws into them
   bool rendering = false;           // a paint cycle is drawing
   std::optional<QRegion> children;  // what the widget's child widgets cover, once known
+  std::vector<TGraphicControl*> waiting;  // opaque controls whose paint now waits, in order
   TSurfaceCanvas background;
   TControl* captured = nullptr;     // takes the mouse from a press to the last release
   TControl* clickTarget = nullptr;  // pressed with the left button (not a double click)
@@ -865,7 +866,9 @@ const TSysColors* TControl::WindowSysColors() const {
 }
 
 void TControl::Invalidate() {
-  if (parent_ && visible_) parent_->InvalidateRect(BoundsRect());
+  if (!parent_ || !visible_) return;
+  parent_->InvalidateRect(BoundsRect());
+  parent_->ForgetWaiting(this);  // the paint cycle paints it anyway
 }
 
 void TControl::Update() {
@@ -988,7 +991,24 @@ const TClassInfo& TGraphicControl::ClassType() const { return StaticClass(); }
 TGraphicControl::TGraphicControl(TComponent* owner)
     : TControl(owner), canvas_(std::make_unique<TControlCanvas>(this)) {}
 
-TGraphicControl::~TGraphicControl() = default;
+TGraphicControl::~TGraphicControl() {
+  if (TWinControl* parent = Parent()) parent->ForgetWaiting(this);
+}
+
+// An opaque control's paint covers what it would paint over, so it can wait for as long as
+// nothing can see the surface; a see-through one combines with what lies there now.
+void TGraphicControl::PaintNow() {
+  TWinControl* parent = Parent();
+  if (!parent || !Visible() || Loading() || !PaintsOpaque()) {
+    if (parent) parent->PaintWaiting();
+    Paint();
+    return;
+  }
+  std::vector<TGraphicControl*>& waiting = parent->surface_->waiting;
+  waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+  waiting.push_back(this);  // the last request decides the order
+  parent->PresentRect(BoundsRect());
+}
 
 // ---- TWinControl ---------------------------------------------------------------------
 
@@ -1027,6 +1047,7 @@ void TWinControl::InsertControl(TControl* c) {
 
 void TWinControl::RemoveControl(TControl* c) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+  ForgetWaiting(c);
   tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), c), tabList_.end());
   SurfaceState& s = *surface_;
   if (s.captured == c) s.captured = nullptr;
@@ -1152,7 +1173,10 @@ void TWinControl::InitWidget() {
 
 void TWinControl::DestroyHandle() {
   if (!widget_) return;
-  if (!IsDestroying()) SettleOwed(surface_->owed);  // the window's store goes with the widget
+  if (!IsDestroying()) {
+    PaintWaiting();
+    SettleOwed(surface_->owed);  // the window's store goes with the widget
+  }
   for (TControl* c : controls_)
     if (c->IsWindowed()) static_cast<TWinControl*>(c)->DestroyHandle();
   QWidget* w = widget_;
@@ -1324,12 +1348,14 @@ TBitmap* TWinControl::ReadySurface() {
 }
 
 TBitmap* TWinControl::Surface() {
+  PaintWaiting();
   TBitmap* bitmap = ReadySurface();
   SettleOwed(surface_->owed);
   return bitmap;
 }
 
 TBitmap* TWinControl::SurfaceFor(const TRect& area) {
+  PaintWaiting();
   TBitmap* bitmap = ReadySurface();
   const TRect part = area.Intersected(surface_->area);
   if (!part.IsEmpty()) SettleOwed(QRegion(ToQRect(part)));
@@ -1411,7 +1437,25 @@ void TWinControl::PresentRect(const TRect& r) {
   if (widget_ && !area.IsEmpty()) widget_->update(ToQRect(area));
 }
 
+void TWinControl::ForgetWaiting(const TControl* c) {
+  std::vector<TGraphicControl*>& waiting = surface_->waiting;
+  if (!waiting.empty()) waiting.erase(std::remove(waiting.begin(), waiting.end(), c), waiting.end());
+}
+
+void TWinControl::PaintWaiting(const QRegion* repainted) {
+  SurfaceState& s = *surface_;
+  if (s.waiting.empty()) return;
+  const std::vector<TGraphicControl*> waiting = std::exchange(s.waiting, {});
+  for (TGraphicControl* g : waiting) {
+    if (!Holds(g)) continue;
+    const QRect bounds = ToQRect(g->BoundsRect());
+    if (repainted && (QRegion(bounds) - *repainted).isEmpty()) continue;
+    g->Paint();
+  }
+}
+
 void TWinControl::RenderInvalid() {
+  PaintWaiting(&surface_->invalid);
   TBitmap* bitmap = ReadySurface();
   SurfaceState& s = *surface_;
   if (s.invalid.isEmpty()) return;
@@ -1424,6 +1468,7 @@ void TWinControl::RenderInvalid() {
 }
 
 void TWinControl::PaintStraight(QImage& store, const QRegion& region) {
+  PaintWaiting(&surface_->invalid);
   ReadySurface();
   SurfaceState& s = *surface_;
   if (!s.owed.isEmpty() && !KeptStore()) SettleOwed(s.owed);

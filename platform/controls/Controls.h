@@ -419,6 +419,11 @@ class QTK_PLATFORM_EXPORT TGraphicControl : public TControl {
   /// True when Paint sets every pixel of the control's rectangle whatever lies beneath; the
   /// paint cycle then paints nothing beneath it there.
   virtual bool PaintsOpaque() const { return false; }
+  /// Paints the control at once over what its parent's surface holds, as a call of Paint
+  /// does. The paint of an opaque control may wait until anything can see the surface (a
+  /// read of it, another paint, the window's next frame): requests in between paint once,
+  /// and none where the control is repainted anyway.
+  void PaintNow();
 
  protected:
   TControlCanvas* ControlCanvas() const { return canvas_.get(); }
@@ -517,6 +522,7 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
  private:
   friend class TControl;
   friend class TControlCanvas;
+  friend class TGraphicControl;
   friend class TSurfaceWidget;
   friend class TWidgetHook;
   friend void SetMouseControl(TControl* c);
@@ -541,6 +547,10 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   const QRegion& ChildWidgetRegion() const;
   /// The backing bitmap at the current size and scale, unsettled.
   TBitmap* ReadySurface();
+  /// Paints now the controls whose paint waits (PaintNow), in the order they asked, but for
+  /// those that lie wholly in `repainted`, which the paint cycle is about to draw anyway.
+  void PaintWaiting(const QRegion* repainted = nullptr);
+  void ForgetWaiting(const TControl* c);
   bool Holds(const TControl* c) const;
   void ApplyTabOrder();
   void ResizeSurface();
