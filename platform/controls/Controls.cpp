@@ -1372,20 +1372,21 @@ const QImage* TWinControl::KeptStore() const {
   return image->constBits() == s.storeBits && image->size() == s.storeSize ? image : nullptr;
 }
 
-void TWinControl::SettleOwed(const QRegion& area) {
+void TWinControl::SettleOwed(const QRegion& area, bool kept) {
   SurfaceState& s = *surface_;
   QRegion due = s.owed & area;
   if (due.isEmpty()) return;
   s.owed -= due;
-  if (const QImage* store = KeptStore()) {
+  if (const QImage* store = kept ? KeptStore() : nullptr) {
     for (const QRect& q : due)
       for (int y = q.top(); y <= q.bottom(); ++y)
         std::memcpy(s.backing.ScanLine(y) + q.left(), store->constScanLine(y) + std::size_t{4} * q.left(),
                     std::size_t{4} * q.width());
     return;
   }
-  // The store is gone or another: the pixels are drawn again, as the paint drew them into
-  // it, but where they are to be drawn anew anyway (and never from within a paint).
+  // The store is gone, another, or painted over: the pixels are drawn again, as the paint
+  // drew them into it (a paint now would have taken them back first, and what changed since
+  // is invalid), but where they are to be drawn anew anyway (and never from within a paint).
   due -= s.invalid;
   if (s.rendering || due.isEmpty()) return;
   const TSysColorScope colors(WindowSysColors());
@@ -1737,7 +1738,8 @@ QImage* TSurfaceWidget::OwnStore() {
 }
 
 // A child widget that moves, grows or shows paints over what lies beneath it, so the store
-// gives up what it alone holds there first.
+// gives up what it alone holds there first. Qt may have moved a child's pixels in the store
+// already when it reports the move: those are drawn again.
 void TSurfaceWidget::childEvent(QChildEvent* event) {
   QWidget::childEvent(event);
   if (!event->child()->isWidgetType()) return;
@@ -1753,7 +1755,7 @@ bool TSurfaceWidget::eventFilter(QObject* watched, QEvent* event) {
     const auto* child = static_cast<QWidget*>(watched);
     if (moved && !child->isWindow()) {
       try {
-        control_->SettleOwed(child->geometry());
+        control_->SettleOwed(child->geometry(), type != QEvent::Move);
       } catch (const std::exception& e) {
         HandleException(e);
       }

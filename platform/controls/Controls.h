@@ -537,8 +537,9 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   /// of its backing store: what must be redrawn is drawn there and stays owed to the backing
   /// bitmap, the rest is copied from it.
   void PaintStraight(QImage& store, const QRegion& region);
-  /// Gives the backing bitmap the pixels of `area` that only the window's store holds.
-  void SettleOwed(const QRegion& area);
+  /// Gives the backing bitmap the pixels of `area` that only the window's store holds:
+  /// copied from the store, or drawn again where it may no longer hold them (`kept` false).
+  void SettleOwed(const QRegion& area, bool kept = true);
   /// Settles the backing bitmap under `area` (client coordinates) and returns it.
   TBitmap* SurfaceFor(const TRect& area);
   /// The window's store while it is the one that the owed pixels lie in.
