@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "Raster.h"
 
 namespace qtk {
 
@@ -116,11 +117,70 @@ struct TTextLayout {
   }
   double BaselineShift() const { return shift_; }
 
+  // The text as drawn with `pen` over a field of `ground`, in a picture of its whole extent,
+  // its cell's corner at `corner` of the picture; null when the texts' pictures of this
+  // thread hold too much already. The picture's pixels are those the text gives over that
+  // colour anywhere: its glyphs fall the same whole pixels apart wherever it goes.
+  const QImage* PictureOver(TPixel ground, QRgb pen, QPoint corner, QSize size) const;
+
+  ~TTextLayout();
+  // Draws the text with its cell's corner at the painter's origin.
+  void Draw(QPainter& painter) const;
+
  private:
   mutable bool shaped_ = false;
   mutable QList<QGlyphRun> runs_;
   mutable double shift_ = 0;
+  struct TPicture {
+    TPixel Ground;
+    QRgb Pen;
+    QImage Image;
+  };
+  mutable std::vector<TPicture> pictures_;
 };
+
+// What the pictures of texts of this thread may hold together, and what they hold.
+constexpr qsizetype kPictureBytes = qsizetype{8} << 20;
+thread_local qsizetype gPictureBytes = 0;
+
+TTextLayout::~TTextLayout() {
+  for (const TPicture& p : pictures_) gPictureBytes -= p.Image.sizeInBytes();
+}
+
+// The glyphs shaped once, but for lines along the text, which only the painter draws as
+// its text would have them.
+void TTextLayout::Draw(QPainter& painter) const {
+  if (Font.underline() || Font.strikeOut() || Font.overline()) {
+    painter.setFont(Font);
+    painter.drawText(QPointF(0, Ascent), Text);
+    return;
+  }
+  for (const QGlyphRun& run : Glyphs()) painter.drawGlyphRun(QPointF(0, BaselineShift()), run);
+}
+
+const QImage* TTextLayout::PictureOver(TPixel ground, QRgb pen, QPoint corner, QSize size) const {
+  for (const TPicture& p : pictures_)
+    if (p.Ground == ground && p.Pen == pen && p.Image.size() == size) return &p.Image;
+  const qsizetype bytes = qsizetype{4} * size.width() * size.height();
+  if (pictures_.size() >= 2 || gPictureBytes + bytes > kPictureBytes) return nullptr;
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(ground);
+  {
+    QPainter painter(&image);
+    const bool smooth = !(Font.styleStrategy() & QFont::NoAntialias);
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
+    painter.setRenderHint(QPainter::TextAntialiasing, smooth);
+    QTransform place;
+    place.translate(corner.x(), corner.y());
+    place.rotate(-Angle);
+    painter.setTransform(place);
+    painter.setPen(QColor::fromRgb(pen));
+    Draw(painter);
+  }
+  gPictureBytes += image.sizeInBytes();
+  pictures_.push_back({ground, pen, std::move(image)});
+  return &pictures_.back().Image;
+}
 
 // Measuring shapes the text: a control that measures and draws the same few texts in every
 // paint finds their layouts here, keyed by the whole record (angle included) and the text.
@@ -190,6 +250,37 @@ QRect ToQRect(const TRect& r) {
   return QRect(r.Left, r.Top, static_cast<int>(r.Width()), static_cast<int>(r.Height()));
 }
 
+// Whether every pixel of `area` (within the bitmap) is `pixel`.
+bool AllOf(const TBitmap& bitmap, const TRect& area, TPixel pixel) {
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    const TPixel* row = bitmap.ScanLine(y);
+    if (std::find_if(row + area.Left, row + area.Right, [&](TPixel p) { return p != pixel; }) != row + area.Right)
+      return false;
+  }
+  return true;
+}
+
+// At a ratio of 1, text over a field of one colour is a copy of its picture over that colour
+// (lines along it, which the painter draws as shapes, not quite so: those are drawn).
+bool CopyPicture(TBitmap& target, const TTextLayout& layout, const QTransform& toBitmap, std::int64_t left,
+                 std::int64_t top, const TRect& area, QRgb pen) {
+  if (layout.Font.underline() || layout.Font.strikeOut() || layout.Font.overline()) return false;
+  const TPixel ground = target.ScanLine(area.Top)[area.Left];
+  if (!AllOf(target, area, ground)) return false;
+  constexpr int kFar = 1 << 29;
+  const TRect whole = CoverInside(toBitmap.mapRect(layout.Extent), TRect{-kFar, -kFar, kFar, kFar});
+  if (whole.IsEmpty() || whole.Width() * whole.Height() > (std::int64_t{1} << 20)) return false;
+  const QImage* picture =
+      layout.PictureOver(ground, pen, QPoint(static_cast<int>(left - whole.Left), static_cast<int>(top - whole.Top)),
+                         QSize(static_cast<int>(whole.Width()), static_cast<int>(whole.Height())));
+  if (!picture) return false;
+  for (int y = area.Top; y < area.Bottom; ++y)
+    std::memcpy(target.ScanLine(y) + area.Left,
+                reinterpret_cast<const TPixel*>(picture->constScanLine(y - whole.Top)) + (area.Left - whole.Left),
+                static_cast<std::size_t>(area.Width()) * sizeof(TPixel));
+  return true;
+}
+
 // Draws `layout` with the cell's top-left corner at (x, y) of the canvas, clipped to `clip`
 // (bitmap coordinates, within the bitmap); a solid brush fills the unrotated cell first.
 // Returns the area touched.
@@ -205,16 +296,25 @@ TRect DrawText(const TCanvas& canvas, const TTextLayout& layout, int x, int y, c
   const TRect area = CoverInside(toBitmap.mapRect(layout.Extent), clip);
   if (area.IsEmpty()) return {};
 
+  const QColor ground = QColorOf(TCanvasAccess::Brush(canvas).Color());
+  const QColor pen = QColorOf(TCanvasAccess::Font(canvas).Color());
+  if (scale.IsUnit()) {
+    if (opaque && layout.Angle == 0)
+      FillRect(TSurface::Of(target),
+               TRect{ClampToInt(left), ClampToInt(top), ClampToInt(left + layout.Width), ClampToInt(top + layout.Height)}
+                   .Intersected(clip),
+               ground.rgb());
+    if (CopyPicture(target, layout, toBitmap, left, top, area, pen.rgb())) return area;
+  }
+
   QPainter painter(&ImageOf(target));
   // Without NoAntialias the font engine smooths as the font or the desktop asks.
   const bool smooth = !(layout.Font.styleStrategy() & QFont::NoAntialias);
   painter.setRenderHint(QPainter::Antialiasing, smooth);
   painter.setRenderHint(QPainter::TextAntialiasing, smooth);
-  const QColor ground = QColorOf(TCanvasAccess::Brush(canvas).Color());
   if (scale.IsUnit()) {
     painter.setClipRect(ToQRect(clip));
     painter.setTransform(toBitmap);
-    if (opaque && layout.Angle == 0) painter.fillRect(QRect(0, 0, layout.Width, layout.Height), ground);
   } else {
     // The glyphs drawn by the font engine at the device size, the cell's corner on the
     // device pixel where its logical corner lies.
@@ -229,15 +329,8 @@ TRect DrawText(const TCanvas& canvas, const TTextLayout& layout, int x, int y, c
     toDevice.rotate(-layout.Angle);
     painter.setTransform(toDevice);
   }
-  painter.setPen(QColorOf(TCanvasAccess::Font(canvas).Color()));
-  // The glyphs shaped once, but for lines along the text, which only the painter draws as
-  // its text would have them.
-  if (layout.Font.underline() || layout.Font.strikeOut() || layout.Font.overline()) {
-    painter.setFont(layout.Font);
-    painter.drawText(QPointF(0, layout.Ascent), layout.Text);
-    return area;
-  }
-  for (const QGlyphRun& run : layout.Glyphs()) painter.drawGlyphRun(QPointF(0, layout.BaselineShift()), run);
+  painter.setPen(pen);
+  layout.Draw(painter);
   return area;
 }
 
