@@ -161,8 +161,13 @@ void TTextLayout::Draw(QPainter& painter) const {
 const QImage* TTextLayout::PictureOver(TPixel ground, QRgb pen, QPoint corner, QSize size) const {
   for (const TPicture& p : pictures_)
     if (p.Ground == ground && p.Pen == pen && p.Image.size() == size) return &p.Image;
+  // A text keeps its two latest pictures (a control's colour and its highlight, say).
+  if (pictures_.size() >= 2) {
+    gPictureBytes -= pictures_.front().Image.sizeInBytes();
+    pictures_.erase(pictures_.begin());
+  }
   const qsizetype bytes = qsizetype{4} * size.width() * size.height();
-  if (pictures_.size() >= 2 || gPictureBytes + bytes > kPictureBytes) return nullptr;
+  if (gPictureBytes + bytes > kPictureBytes) return nullptr;
   QImage image(size, QImage::Format_RGB32);
   image.fill(ground);
   {
@@ -250,12 +255,23 @@ QRect ToQRect(const TRect& r) {
   return QRect(r.Left, r.Top, static_cast<int>(r.Width()), static_cast<int>(r.Height()));
 }
 
-// Whether every pixel of `area` (within the bitmap) is `pixel`.
+// Whether every pixel of `area` (within the bitmap) is `pixel`: a row at a time, four
+// pixels a step.
 bool AllOf(const TBitmap& bitmap, const TRect& area, TPixel pixel) {
+  const TPixel4 four = {pixel, pixel, pixel, pixel};
+  const std::ptrdiff_t n = area.Right - area.Left;
   for (int y = area.Top; y < area.Bottom; ++y) {
-    const TPixel* row = bitmap.ScanLine(y);
-    if (std::find_if(row + area.Left, row + area.Right, [&](TPixel p) { return p != pixel; }) != row + area.Right)
-      return false;
+    const TPixel* row = bitmap.ScanLine(y) + area.Left;
+    TPixel4 differs = {0, 0, 0, 0};
+    std::ptrdiff_t x = 0;
+    for (; x + 4 <= n; x += 4) {
+      TPixel4 p;
+      std::memcpy(&p, row + x, sizeof p);
+      differs |= p ^ four;
+    }
+    TPixel rest = differs[0] | differs[1] | differs[2] | differs[3];
+    for (; x < n; ++x) rest |= row[x] ^ pixel;
+    if (rest != 0) return false;
   }
   return true;
 }
