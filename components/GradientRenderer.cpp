@@ -1349,7 +1349,7 @@ class TBandWorkers {
     std::this_thread::yield();
 #endif
   }
-  static constexpr int kSpins = 2000;  // some 10 to 100 us
+  static constexpr int kSpins = 200;  // some 1 to 10 us
 
   std::mutex running_;  // one job at a time
   std::mutex mutex_;
@@ -1370,6 +1370,18 @@ constexpr std::int64_t kWorkPerThread = std::int64_t{1} << 18;
 // at 429 x 291 (the demo's window), where it doubles that of a plain fill and gains the
 // ellipses, which copy half their rows, nothing.
 int WorkPerPixel(TGradType type) { return type == TGradType::gtRadial ? 8 : 1; }
+
+// Threads beyond these gain a paint nothing but more CPU time: the fills of plain rows
+// (bands, rectangles, the diagonal grid) are bound by the memory they write from two
+// threads on, and the ellipses and the fan by waking and feeding their threads from four.
+int MostThreads(TGradType type) {
+  switch (type) {
+    case TGradType::gtEllipticFull:
+    case TGradType::gtEllipticFit:
+    case TGradType::gtRadial: return 4;
+    default: return 2;
+  }
+}
 
 // Band t of `parts` bands of about equal height over `rows`.
 TSpan BandOf(TSpan rows, int t, int parts) {
@@ -1448,7 +1460,8 @@ void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings&
   // of rows on the machine's cores; the paint still ends only when all bands are done.
   // (A band costs the fan a walk to its first row, so there is one band per thread.)
   const std::int64_t work = std::int64_t{clip.Width()} * clip.Height() * WorkPerPixel(settings.FillType);
-  const int parts = static_cast<int>(std::clamp<std::int64_t>(work / kWorkPerThread, 1, TBandWorkers::Threads()));
+  const int parts = static_cast<int>(std::clamp<std::int64_t>(
+      work / kWorkPerThread, 1, std::min(TBandWorkers::Threads(), MostThreads(settings.FillType))));
   // Rows that equal an earlier row of the clip (row sum - y) are copied from it rather
   // than drawn, by the band that draws it, so that the bands share the drawing evenly.
   const std::optional<int> sum = MirrorSum(settings.FillType, h);
