@@ -432,6 +432,7 @@ void TOnOffBut::SetOnOff(bool on) {
   onOff_ = on;
   Paint();
   if (onOff_) NotifyGroup();
+  OnOffChanged(this, onOff_);
 }
 
 void TOnOffBut::SetAllowAllOff(bool allow) {
@@ -448,8 +449,10 @@ void TOnOffBut::SetGroupIndex(int index) {
 
 void TOnOffBut::SetMode(TOOButMode mode) {
   mode_ = mode;
+  const bool was = onOff_;
   if (mode == TOOButMode::oobmSpeedBut) onOff_ = false;
   Invalidate();
+  if (onOff_ != was) OnOffChanged(this, onOff_);
 }
 
 void TOnOffBut::NotifyGroup() {
@@ -478,6 +481,7 @@ void TOnOffBut::ButtonPressed(TMessage& message) {
   if (sender->onOff_ && onOff_) {
     onOff_ = false;
     Paint();
+    OnOffChanged(this, false);
   }
   allowAllOff_ = sender->allowAllOff_;
 }
@@ -495,20 +499,26 @@ bool TOnOffBut::Accepts(TMouseButton button, int x, int y) const {
 void TOnOffBut::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TGraphicControl::MouseDown(button, shift, x, y);
   if (!Accepts(button, x, y)) return;
+  Pressed(this);
   if (groupIndex_ != 0 && !allowAllOff_ && onOff_) return;
   onOff_ = !onOff_;
   Paint();
   if (onOff_) NotifyGroup();
+  OnOffChanged(this, onOff_);
 }
 
 void TOnOffBut::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TGraphicControl::MouseUp(button, shift, x, y);
   if (!Accepts(button, x, y)) return;
+  Released(this);
   if (mode_ == TOOButMode::oobmSpeedBut) {
+    const bool was = onOff_;
     onOff_ = false;
     Paint();
+    if (was) OnOffChanged(this, false);
   }
   TGraphicControl::Click();
+  Clicked(this);
 }
 
 // ---- copying ----------------------------------------------------------------------------
@@ -531,6 +541,7 @@ void TOnOffBut::Assign(const TPersistent* source) {
   colorShadow_ = src->colorShadow_;
   colorHighlight_ = src->colorHighlight_;
   colorDark_ = src->colorDark_;
+  const bool was = onOff_;
   onOff_ = src->onOff_;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     cells_[i]->Assign(src->cells_[i].get());
@@ -547,6 +558,7 @@ void TOnOffBut::Assign(const TPersistent* source) {
   transparent_ = src->transparent_;
   ownEnabled_ = src->ownEnabled_;
   Invalidate();
+  if (onOff_ != was) OnOffChanged(this, onOff_);
 }
 
 void TOnOffBut::AssignTo(TPersistent* dest) const {

@@ -157,6 +157,12 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   /// whole button unless the button reaches beyond its parent.
   const TBitmap& MaskBitmap() const { return mask_; }
 
+  /// For code beside the form's events. OnOffChanged comes with every change of OnOff:
+  /// the user's, a program's, a group's, a mode's or an Assign's. Pressed and Released come
+  /// with each press and release that the button accepts (MouseAction), Clicked with OnClick.
+  TMulticastEvent<TObject*, bool> OnOffChanged;
+  TMulticastEvent<TObject*> Pressed, Released, Clicked;
+
   void Dispatch(TMessage& message) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

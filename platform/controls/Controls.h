@@ -495,6 +495,11 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   void DestroyHandle();
   /// Pushes the control's state (bounds, visibility, enabled, font) into a new widget.
   virtual void InitWidget();
+  /// Takes `widget`, which the program's Qt code made and places, shows and frees, as the
+  /// control's widget (a control without a parent only): the control's bounds follow the
+  /// widget's geometry, and the control never moves, shows, enables, styles or frees it.
+  void AdoptWidget(QWidget* widget);
+  bool WidgetAdopted() const;
   /// Where the widget lies in its parent widget (or on the screen for a top-level); a form
   /// whose stored size includes its window frame returns the client area here.
   virtual TRect WidgetBounds() const { return BoundsRect(); }
@@ -527,6 +532,7 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   bool Holds(const TControl* c) const;
   void ApplyTabOrder();
   void ResizeSurface();
+  void HookWidget();
   TRect VisibleClientRect() const;
   void PaintArea(const TRect& area);
   /// The graphic controls from index `first` on over `area`, after the background if asked.
