@@ -477,13 +477,17 @@ void TOnOffBut::ButtonPressed(TMessage& message) {
     for (int i = 0; i < parent->ControlCount(); ++i)
       if (reinterpret_cast<std::intptr_t>(parent->Controls(i)) == message.LParam)
         sender = dynamic_cast<TOnOffBut*>(parent->Controls(i));
-  if (!sender || sender == this) return;
-  if (sender->onOff_ && onOff_) {
+  if (sender) FollowGroup(*sender);
+}
+
+void TOnOffBut::FollowGroup(const TOnOffBut& sender) {
+  if (&sender == this) return;
+  if (sender.onOff_ && onOff_) {
     onOff_ = false;
     Paint();
     OnOffChanged(this, false);
   }
-  allowAllOff_ = sender->allowAllOff_;
+  allowAllOff_ = sender.allowAllOff_;
 }
 
 // ---- mouse ------------------------------------------------------------------------------

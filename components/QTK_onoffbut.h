@@ -163,6 +163,12 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   TMulticastEvent<TObject*, bool> OnOffChanged;
   TMulticastEvent<TObject*> Pressed, Released, Clicked;
 
+  /// What a button does when `sender`, a button of its group, turned on or changed the
+  /// group's AllowAllOff: it turns off if both are on, and takes the sender's AllowAllOff.
+  /// The parent's broadcast calls it for siblings; a program calls it for a group that spans
+  /// parents (the switches of Qt widgets, each on a form of its own).
+  void FollowGroup(const TOnOffBut& sender);
+
   void Dispatch(TMessage& message) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

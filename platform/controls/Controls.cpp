@@ -584,6 +584,10 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  if (!anchorMove_ && !(parent_ && parent_->aligning_)) {
+    requestedWidth_ = width;
+    requestedHeight_ = height;
+  }
   const bool aligned = align_ != TAlign::alNone && parent_ && !parent_->aligning_;
   if (aligned) {
     const TRect r = parent_->AlignedBounds(this, Bounds(left, top, width, height));

@@ -151,6 +151,9 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
   /// Moves and sizes the control; raises the resize notification afterwards unless loading.
   virtual void SetBounds(int left, int top, int width, int height);
+  /// The size last asked for through SetBounds (Width, Height, ...), before alignment and
+  /// anchoring changed it: the size the control was made or designed with.
+  TPoint RequestedSize() const { return {requestedWidth_, requestedHeight_}; }
   TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
   /// The part of the control, in its own coordinates, that its parent can ever show (the
   /// part over the parent's backing bitmap); empty without a parent.
@@ -336,6 +339,7 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
 
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  int requestedWidth_ = 0, requestedHeight_ = 0;
   TAlign align_ = TAlign::alNone;
   TAnchors anchors_{TAnchorKind::akLeft, TAnchorKind::akTop};
   bool visible_ = true;
