@@ -26,7 +26,9 @@ class QtkRotatedLabel::Private : public QObject {
       q->updateGeometry();
       emit q->textChanged(ToQString(label->Caption()));
     });
-    anchorToken = label->AnchorMoved.Subscribe([this](TObject*, TPoint p) { emit q->anchorMoved(QPoint(p.X, p.Y)); });
+    anchorToken = label->AnchorMoved.Subscribe([this](TObject*, TPoint p) {
+      if (!moving) emit q->anchorMoved(QPoint(p.X, p.Y));
+    });
     stage->Surface()->installEventFilter(this);
   }
   ~Private() override {
@@ -41,12 +43,21 @@ class QtkRotatedLabel::Private : public QObject {
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove) {
       auto* e = static_cast<QMouseEvent*>(event);
       if (e->buttons() & Qt::LeftButton) {
-        const QPoint p = e->position().toPoint();
-        label->SetPosX(p.x());
-        label->SetPosY(p.y());
+        MoveAnchor(e->position().toPoint());
       }
     }
     return QObject::eventFilter(watched, event);
+  }
+
+  // Both coordinates, announced once.
+  void MoveAnchor(const QPoint& p) {
+    const QPoint before(label->PosX(), label->PosY());
+    moving = true;
+    label->SetPosX(p.x());
+    label->SetPosY(p.y());
+    moving = false;
+    const QPoint after(label->PosX(), label->PosY());
+    if (after != before) emit q->anchorMoved(after);
   }
 
   // The corners of the turned text around an anchor at (0, 0), as the label places it.
@@ -73,6 +84,7 @@ class QtkRotatedLabel::Private : public QObject {
   detail::Stage* stage;
   TRotLab* label;
   TMulticastEvent<TObject*>::Token angleToken = 0, captionToken = 0, anchorToken = 0;
+  bool moving = false;
 };
 
 QtkRotatedLabel::QtkRotatedLabel(QWidget* parent) : QtkRotatedLabel(QString(), parent) {}
@@ -111,8 +123,7 @@ void QtkRotatedLabel::setAlignment(Qt::Alignment alignment) {
 
 QPoint QtkRotatedLabel::anchor() const { return QPoint(d->label->PosX(), d->label->PosY()); }
 void QtkRotatedLabel::setAnchor(const QPoint& anchor) {
-  d->label->SetPosX(anchor.x());
-  d->label->SetPosY(anchor.y());
+  d->MoveAnchor(anchor);
   updateGeometry();
 }
 

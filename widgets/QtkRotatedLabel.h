@@ -63,7 +63,9 @@ class QTK_WIDGETS_EXPORT QtkRotatedLabel : public QWidget {
   QColor color() const;
   void setColor(const QColor& color);
 
-  /// Room for the turned text around the anchor (on both sides while autoCenter is on).
+  /// Room for the turned text around the anchor: on every side while autoCenter is on, else
+  /// to the right and below (text that a fixed anchor puts beyond the top or left edge is
+  /// cut there, as on a form).
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 

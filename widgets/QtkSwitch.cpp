@@ -233,10 +233,17 @@ void QtkSwitch::keyPressEvent(QKeyEvent* event) {
     d->button->SetOnOff(true);
 }
 
+// A momentary switch's release turns it off before the click, as the mouse's release does.
 void QtkSwitch::keyReleaseEvent(QKeyEvent* event) {
-  const bool momentary = event->key() == Qt::Key_Space && !event->isAutoRepeat() && isDown() && mode() == Momentary;
-  QAbstractButton::keyReleaseEvent(event);
-  if (momentary) d->button->SetOnOff(false);
+  if (event->key() != Qt::Key_Space || event->isAutoRepeat() || !isDown() || mode() != Momentary) {
+    QAbstractButton::keyReleaseEvent(event);
+    return;
+  }
+  const QPointer<QtkSwitch> guard(this);
+  setDown(false);
+  emit released();
+  if (guard) d->button->SetOnOff(false);
+  if (guard) emit clicked(isChecked());
 }
 
 // A change through QAbstractButton::setChecked goes to the button; one the button refuses
