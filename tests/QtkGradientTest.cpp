@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -74,6 +75,10 @@ TEST(QtkGradient, WidgetsOnItLieAbove) {
   QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(clicks, 1);
+  // Its accessible children are the program's widgets, not the hidden form that draws it.
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&gradient);
+  ASSERT_EQ(a->childCount(), 1);
+  EXPECT_EQ(a->child(0)->object(), button);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -180,6 +181,26 @@ TEST_F(QtkSwitchTest, FollowsEnabledFontAndTooltip) {
   sw->setToolTip("Writes a log");
   EXPECT_EQ(sw->onOffButton()->Hint(), "Writes a log");
   EXPECT_TRUE(sw->onOffButton()->ShowHint());
+}
+
+// Assistive technology sees one check box, as for a QCheckBox: its name, its state, its
+// toggle action, and none of the hidden form that draws it.
+TEST_F(QtkSwitchTest, AccessibleAsOneCheckBox) {
+  QtkSwitch* sw = Add("Enable logging");
+  Show();
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(sw);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::CheckBox);
+  EXPECT_EQ(a->childCount(), 0);
+  EXPECT_EQ(a->childAt(sw->mapToGlobal(Middle(sw)).x(), sw->mapToGlobal(Middle(sw)).y()), nullptr);
+  EXPECT_EQ(a->text(QAccessible::Name), "Enable logging");
+  EXPECT_TRUE(a->state().checkable);
+  EXPECT_FALSE(a->state().checked);
+  a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(sw->isChecked());
+  EXPECT_TRUE(a->state().checked);
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&window_);
+  EXPECT_EQ(window->childCount(), 1);
 }
 
 // Right to left the glyph leads on the right, the text on its left.

@@ -4,6 +4,7 @@
 #include <QEvent>
 
 #include "QtConvert.h"
+#include "WidgetAccessible.h"
 
 namespace qtk::detail {
 
@@ -11,6 +12,7 @@ void EnsurePlatform() {
   static const bool initialized = [] {
     int argc = 0;
     Application->Initialize(argc, nullptr);
+    InstallAccessibility();
     return true;
   }();
   (void)initialized;
@@ -20,6 +22,7 @@ Stage::Stage(QWidget* owner) : QObject(owner), owner_(owner) {
   EnsurePlatform();
   host_ = new TFormHost(owner);
   host_->setObjectName(QStringLiteral("qtk_stage"));
+  HideFromAccessibility(host_);
   // The owner is the focus stop and the accessible object; the stage's widgets are neither.
   host_->setFocusPolicy(Qt::NoFocus);
   host_->setFocusProxy(nullptr);
@@ -76,6 +79,7 @@ class FocusMark : public QWidget {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setObjectName(QStringLiteral("qtk_focus_mark"));
+    HideFromAccessibility(this);
     owner->installEventFilter(this);
     setGeometry(owner->rect());
   }

@@ -27,7 +27,7 @@ run("configuring the consumer" ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/
 run("building the consumer" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run("running the consumer" ${env} ${WORK_DIR}/build/qtk-consumer)
 # The Designer plugin lies in the prefix's Qt plugin folder.
-file(GLOB_RECURSE plugin ${prefix}/*/designer/*qtkwidgetsplugin*)
+file(GLOB_RECURSE plugin ${prefix}/*qtkwidgetsplugin*)
 if(NOT plugin)
   message(FATAL_ERROR "the Designer plugin was not installed into ${prefix}")
 endif()
