@@ -4,7 +4,7 @@
 ///
 /// A TColor is 0x00BBGGRR with red in the low byte, or 0xFF0000nn for a system colour; a
 /// QRgb is 0xAARRGGBB with red in the third byte. The two never mix: a QRgb passed where a
-/// TColor is wanted turns red into blue (and an opaque one into a system colour). Convert:
+/// TColor is wanted turns red into blue. Convert:
 ///
 ///   label->SetColor(qtk::ToTColor(QColor(Qt::red)));   // or ToTColor(qRgb(255, 0, 0))
 ///   widget->setPalette(QPalette(qtk::ToQColor(qtk::clBtnFace)));
