@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Font.h"
+#include "Palettes.h"
 #include "QTK_onoffbut.h"
 #include "WidgetTestUtil.h"
 #include "ControlsFixture.h"
@@ -201,6 +202,23 @@ TEST_F(QtkSwitchTest, AccessibleAsOneCheckBox) {
   EXPECT_TRUE(a->state().checked);
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&window_);
   EXPECT_EQ(window->childCount(), 1);
+}
+
+// A palette given to the window reaches the switch: its face is the palette's button colour.
+TEST_F(QtkSwitchTest, FollowsThePalette) {
+  QtkSwitch* sw = Add("Enable logging");
+  Show();
+  const QPalette dark = DarkPalette();
+  ASSERT_NE(test::Shot(sw).pixelColor(1, 1), dark.color(QPalette::Button));
+  window_.setPalette(dark);
+  EXPECT_EQ(test::Shot(sw).pixelColor(1, 1), dark.color(QPalette::Button));
+  EXPECT_EQ(sw->textColor(), dark.color(QPalette::ButtonText));  // light text on the dark face
+  const QImage shot = test::Shot(sw);
+  int textPixels = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = sw->onOffButton()->LeftSpace() + sw->onOffButton()->GlyphWidth() + 3; x < shot.width(); ++x)
+      textPixels += shot.pixelColor(x, y).lightness() > 160;
+  EXPECT_GT(textPixels, 40);
 }
 
 // Right to left the glyph leads on the right, the text on its left.

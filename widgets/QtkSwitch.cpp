@@ -22,6 +22,7 @@ class QtkSwitch::Private {
     button->SetAutoCenter(false);
     button->SetMouseAction(TOOButMouseAction::oomaPlain);  // the texts are the switch, as a check box's is
     button->SetOnOff(false);
+    button->SetColorText(clBtnText);  // the palette's, as a check box's text
     // Above 96 pixels per inch the glyph grows as it does on a scaled form.
     if (FontPixelsPerInch() > 96) button->ScaleContent(FontPixelsPerInch(), 96);
     tokens.push_back(button->OnOffChanged.Subscribe([this](TObject*, bool on) { StateChanged(on); }));
@@ -164,9 +165,15 @@ void QtkSwitch::setTopText(const QString& text) { d->SetText(2, text); }
 QString QtkSwitch::bottomText() const { return d->texts[3]; }
 void QtkSwitch::setBottomText(const QString& text) { d->SetText(3, text); }
 
-QColor QtkSwitch::backgroundColor() const { return ToQColor(d->button->ColorBackgnd()); }
+QColor QtkSwitch::backgroundColor() const {
+  const TSysColorScope colors(d->button->WindowSysColors());
+  return ToQColor(d->button->ColorBackgnd());
+}
 void QtkSwitch::setBackgroundColor(const QColor& color) { d->button->SetColorBackgnd(ToTColor(color)); }
-QColor QtkSwitch::textColor() const { return ToQColor(d->button->ColorText()); }
+QColor QtkSwitch::textColor() const {
+  const TSysColorScope colors(d->button->WindowSysColors());
+  return ToQColor(d->button->ColorText());
+}
 void QtkSwitch::setTextColor(const QColor& color) { d->button->SetColorText(ToTColor(color)); }
 
 QtkSwitch::ColorScheme QtkSwitch::colorScheme() const { return static_cast<ColorScheme>(d->button->ColorScheme()); }

@@ -73,8 +73,10 @@ class QTK_WIDGETS_EXPORT QtkSwitch : public QAbstractButton {
   void setTopText(const QString& text);
   QString bottomText() const;
   void setBottomText(const QString& text);
+  /// The switch's face; the palette's button colour until one is set.
   QColor backgroundColor() const;
   void setBackgroundColor(const QColor& color);
+  /// The texts' colour; the palette's button text colour until one is set.
   QColor textColor() const;
   void setTextColor(const QColor& color);
   ColorScheme colorScheme() const;
