@@ -24,6 +24,8 @@ target_compile_definitions(DemoOnXTest PRIVATE QTK_DEMO_PATH="$<TARGET_FILE:qtk-
 add_dependencies(DemoOnXTest qtk-demo qtk-shot DemoPaletteProbe)
 qtk_add_test(FormHostTest SOURCES FormHostTest.cpp LIBS qtk_demo_form Qt6::Test)
 qtk_add_test(DevicePixelsTest SOURCES DevicePixelsTest.cpp LIBS qtk_demo_form Qt6::Test)
+# Qt hands accessibility events on only while its platform says a reader listens (private API).
+qtk_add_test(AccessibleTest SOURCES AccessibleTest.cpp LIBS qtk_demo_form Qt6::Test Qt6::GuiPrivate)
 # Random sequences of the demo's actions through the headless driver; its settings
 # (seed, length, time bound) are at the top of SoakTest.cpp.
 add_executable(SoakTest SoakTest.cpp)
