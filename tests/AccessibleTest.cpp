@@ -22,6 +22,7 @@
 #include "DemoHost.h"
 #include "FormReader.h"
 #include "FormWriter.h"
+#include "FormHost.h"
 #include "Forms.h"
 #include "QtBridge.h"
 #include "Screens.h"
@@ -519,11 +520,29 @@ TEST_F(SwitchAction, AButtonWithoutTextsIsNamedByItsHint) {
   EXPECT_EQ(iface->text(QAccessible::Description), "Power");
 }
 
-TEST_F(SwitchAction, AHostThatSpeaksForItsControlsTurnsTheChildrenOff) {
-  form->SetAccessibleChildren(false);
-  EXPECT_EQ(Of(form->Widget())->childCount(), 0);
-  form->SetAccessibleChildren(true);
-  EXPECT_EQ(Of(form->Widget())->childCount(), 2);
+TEST(HostedForm, AFormInAQtWidgetIsAPaneUnderItAndAHostThatSpeaksForItsControlTurnsThemOff) {
+  TFormHost host;
+  host.Form()->SetCaption("Motor");
+  auto* button = new TOnOffBut(host.Form());
+  button->SetParent(host.Form());
+  button->SetRightText("Power");
+  host.show();
+  Settle();
+  QAccessibleInterface* outer = Of(&host);
+  ASSERT_EQ(outer->childCount(), 1);
+  QAccessibleInterface* pane = outer->child(0);
+  EXPECT_EQ(pane->role(), QAccessible::Pane);
+  EXPECT_EQ(Name(pane), "Motor");
+  EXPECT_EQ(pane->parent(), outer);
+  ASSERT_EQ(pane->childCount(), 1);
+  EXPECT_EQ(Name(pane->child(0)), "Power");
+  // A widget that hosts the switch and describes it itself (a QAbstractButton) has it once.
+  host.Form()->SetAccessibleChildren(false);
+  EXPECT_EQ(pane->childCount(), 0);
+  auto* more = new TOnOffBut(host.Form());
+  TEventRecorder events;
+  more->SetParent(host.Form());
+  EXPECT_EQ(events.Count(QAccessible::ObjectCreated, ""), 0);
 }
 
 }  // namespace
