@@ -420,9 +420,11 @@ void TOnOffBut::SetTransparent(bool on) {
 }
 
 void TOnOffBut::SetEnabled(bool enabled) {
+  const bool was = ownEnabled_, platformWas = TGraphicControl::Enabled();
   ownEnabled_ = enabled;
-  TGraphicControl::SetEnabled(enabled);
+  TGraphicControl::SetEnabled(enabled);  // tells of a change of the platform's flag
   Invalidate();
+  if (was != enabled && platformWas == enabled) NotifyAccessible(TAccessibleChange::acEnabled);
 }
 
 // ---- state and groups -------------------------------------------------------------------
