@@ -11,3 +11,5 @@ target_include_directories(InteractionBench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} 
 add_executable(HelloQt HelloQt.cpp)
 target_link_libraries(HelloQt PRIVATE Qt6::Widgets)
 target_include_directories(HelloQt PRIVATE ${PROJECT_SOURCE_DIR}/demo)
+qtk_add_bench(RepaintBench SOURCES RepaintBench.cpp LIBS qtk_demo_form qtk_components Qt6::Widgets)
+target_include_directories(RepaintBench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/demo)

@@ -1407,17 +1407,30 @@ void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings&
   });
 }
 
-// The image's pixels in picture coordinates: its pixel (0, 0) is the picture's `origin`.
+// The image's device pixels in picture coordinates: its pixel (0, 0) is the picture's
+// `origin`.
 TSurface PictureSurface(TBitmap& image, TPoint origin) {
   TSurface s = TSurface::Of(image);
   s.Origin = {-origin.X, -origin.Y};
-  s.Clip = Bounds(origin.X, origin.Y, image.Width(), image.Height());
+  s.Clip = Bounds(origin.X, origin.Y, image.DeviceWidth(), image.DeviceHeight());
   return s;
 }
 
-// The picture with its frame on `image`, white where `whiten` is false.
+// The picture of a w x h control with its frame on `image`, whose logical pixel (0, 0) is
+// the picture's `origin`, white where `whiten` is false. At another ratio than 1 the
+// renderer draws the picture of the device pixels the control covers, and the frame's
+// lines are as wide as their logical pixel's device pixels.
 void DrawFramedPicture(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings, bool whiten) {
-  DrawPicture(PictureSurface(image, origin), w, h, settings, whiten);
+  const TDeviceScale& scale = image.DeviceScale();
+  if (scale.IsUnit()) {
+    DrawPicture(PictureSurface(image, origin), w, h, settings, whiten);
+  } else {
+    const std::int64_t cw = std::clamp(w, 0, kMaxSide), ch = std::clamp(h, 0, kMaxSide);
+    const TRect control = scale.Map(TRect{ClampToInt(-std::int64_t{origin.X}), ClampToInt(-std::int64_t{origin.Y}),
+                                          ClampToInt(cw - origin.X), ClampToInt(ch - origin.Y)});
+    DrawPicture(PictureSurface(image, {ClampToInt(-std::int64_t{control.Left}), ClampToInt(-std::int64_t{control.Top})}),
+                static_cast<int>(control.Width()), static_cast<int>(control.Height()), settings, whiten);
+  }
   if (settings.FrameStyle == TFrameStyle::fsNone) return;
   const TRect clip = Bounds(origin.X, origin.Y, image.Width(), image.Height())
                          .Intersected(Rect(0, 0, std::clamp(w, 0, kMaxSide), std::clamp(h, 0, kMaxSide)));
@@ -1435,8 +1448,11 @@ void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradient
 void PaintGradient(TCanvas* canvas, int w, int h, const TGradientSettings& settings) {
   const TRect part = canvas->ClipRect().Intersected(Rect(0, 0, std::max(w, 0), std::max(h, 0)));
   if (part.IsEmpty()) return;
+  // The picture of the device pixels the control covers (the control's own at a ratio of 1).
+  const TRect device = canvas->DeviceRect(Rect(0, 0, std::max(w, 0), std::max(h, 0)));
+  const int dw = static_cast<int>(device.Width()), dh = static_cast<int>(device.Height());
   // Straight onto the canvas's pixels where it copies plainly: no image to keep, no copy.
-  if (canvas->WritePixels(part, [&](const TSurface& s) { DrawPicture(s, w, h, settings, true); })) {
+  if (canvas->WritePixels(part, [&](const TSurface& s) { DrawPicture(s, dw, dh, settings, true); })) {
     if (settings.FrameStyle == TFrameStyle::fsNone) return;
     // The frame's lines leave the pen as it was, for OnPaint handlers.
     TPen* pen = canvas->Pen();
@@ -1453,8 +1469,11 @@ void PaintGradient(TCanvas* canvas, int w, int h, const TGradientSettings& setti
     canvas->SetPenPos(at);
     return;
   }
-  // Another copy mode: a new white image of the part, copied through it.
-  TBitmap image(static_cast<int>(part.Width()), static_cast<int>(part.Height()));
+  // Another copy mode: a new white image of the part, on the canvas's device grid, copied
+  // through it.
+  TBitmap image;
+  image.SetDeviceScale(canvas->DeviceScaleAt({part.Left, part.Top}));
+  image.SetSize(static_cast<int>(part.Width()), static_cast<int>(part.Height()));
   DrawFramedPicture(image, {part.Left, part.Top}, w, h, settings, false);
   canvas->Draw(part.Left, part.Top, &image);
 }

@@ -74,14 +74,18 @@ QTK_COMPONENTS_EXPORT TPoint FanPoint(int k, int n, int r, TPoint centre);
 /// Draws the picture of a w x h control into `image`, whose pixel (0, 0) is the picture's
 /// pixel `origin`: the gradient, the grid and the frame, only where image and picture
 /// overlap. The image must be white there; what the picture leaves uncovered is not written.
-/// Sides longer than 2^28 pixels are taken as 2^28.
+/// Sides longer than 2^28 pixels are taken as 2^28. On an image of another device scale the
+/// gradient is the picture of the device pixels the control covers there (at a ratio of 2,
+/// the picture of a 2w x 2h control), and the frame's lines are as wide as their logical
+/// pixel's device pixels.
 QTK_COMPONENTS_EXPORT
 void RenderGradient(TBitmap& image, TPoint origin, int w, int h, const TGradientSettings& settings);
 
 /// The paint of a w x h control onto `canvas`: the part of the picture inside the
 /// canvas's clip, drawn straight onto the canvas's pixels (white where the picture leaves
 /// them uncovered), or through a white image of that part when the canvas copies in
-/// another mode than cmSrcCopy.
+/// another mode than cmSrcCopy. On a canvas of another device scale, the picture of the
+/// device pixels the control covers there, as RenderGradient draws it.
 QTK_COMPONENTS_EXPORT void PaintGradient(TCanvas* canvas, int w, int h, const TGradientSettings& settings);
 
 }  // namespace qtk

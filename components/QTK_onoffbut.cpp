@@ -1,7 +1,12 @@
 #include "QTK_onoffbut.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Numerics.h"
 
 namespace qtk {
 
@@ -36,6 +41,100 @@ std::string_view GlyphStripName(TOnOffButStyle style) {
   const auto i = static_cast<std::size_t>(style);
   return i < std::size(kNames) ? kNames[i] : std::string_view{};
 }
+
+// ---- glyphs at other sizes ------------------------------------------------------------
+
+namespace {
+// How much of each source pixel destination pixel i of d covers, over source pixels
+// `from` onwards, in units of 1 / d of a source pixel: they sum to s for each i.
+struct TCover {
+  int from = 0;
+  std::vector<std::int64_t> weights;
+};
+std::vector<TCover> Covers(int s, int d) {
+  std::vector<TCover> out(static_cast<std::size_t>(d));
+  for (int i = 0; i < d; ++i) {
+    const std::int64_t lo = std::int64_t{i} * s, hi = std::int64_t{i + 1} * s;
+    TCover& c = out[static_cast<std::size_t>(i)];
+    c.from = static_cast<int>(lo / d);
+    for (std::int64_t j = c.from; j * d < hi; ++j) c.weights.push_back(std::min(hi, (j + 1) * d) - std::max(lo, j * d));
+  }
+  return out;
+}
+}  // namespace
+
+void ResampleGlyph(const TBitmap& source, TBitmap& dest) {
+  const int sw = source.DeviceWidth(), sh = source.DeviceHeight(), dw = dest.DeviceWidth(), dh = dest.DeviceHeight();
+  if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return;
+  const TPixel key = PixelOf(kGlyphKeyColor);
+  const std::vector<TCover> xs = Covers(sw, dw), ys = Covers(sh, dh);
+  const std::int64_t whole = std::int64_t{sw} * sh;  // the weights of one destination pixel together
+  for (int y = 0; y < dh; ++y) {
+    const TCover& cy = ys[static_cast<std::size_t>(y)];
+    TPixel* out = dest.ScanLine(y);
+    for (int x = 0; x < dw; ++x) {
+      const TCover& cx = xs[static_cast<std::size_t>(x)];
+      std::int64_t a = 0, r = 0, g = 0, b = 0;
+      for (std::size_t j = 0; j < cy.weights.size(); ++j) {
+        const TPixel* row = source.ScanLine(cy.from + static_cast<int>(j)) + cx.from;
+        for (std::size_t i = 0; i < cx.weights.size(); ++i) {
+          const TPixel p = row[i];
+          if (p == key) continue;
+          const std::int64_t w = cy.weights[j] * cx.weights[i];
+          a += w;
+          r += w * (p >> 16 & 0xFF);
+          g += w * (p >> 8 & 0xFF);
+          b += w * (p & 0xFF);
+        }
+      }
+      TPixel p = key;
+      if (2 * a >= whole) {
+        p = 0xFF000000u | static_cast<TPixel>((r + a / 2) / a) << 16 | static_cast<TPixel>((g + a / 2) / a) << 8 |
+            static_cast<TPixel>((b + a / 2) / a);
+        if (p == key) p ^= 1;  // a mean that lands on the key must still show
+      }
+      out[x] = p;
+    }
+  }
+}
+
+namespace {
+// The style's strip at `scale` device pixels to each pixel, read once for the program; null
+// where the library holds none.
+const TBitmap* LargerStrip(std::string_view name, int scale) {
+  static std::map<std::string, std::unique_ptr<TBitmap>, std::less<>> strips;  // the GUI thread's
+  const std::string key = std::string(name) + "@" + std::to_string(scale) + "x";
+  auto it = strips.find(key);
+  if (it == strips.end()) {
+    auto strip = std::make_unique<TBitmap>();
+    try {
+      strip->LoadFromResourceName(key);
+    } catch (const Exception&) {
+      strip.reset();
+    }
+    it = strips.emplace(key, std::move(strip)).first;
+  }
+  return it->second.get();
+}
+
+// Where cell `index` (OnOff * 2 + enabled) lies in a strip: left column on, right column
+// off; top row enabled, bottom row disabled.
+TPoint CellPlace(int index) {
+  static constexpr TPoint kPlaces[] = {{1, 1}, {1, 0}, {0, 1}, {0, 0}};
+  return kPlaces[index];
+}
+
+// Cell `index` of `strip` into `cell` (the strip's device pixels, halved each way).
+void CutCell(const TBitmap& strip, int index, TBitmap& cell) {
+  const int w = strip.DeviceWidth() / 2, h = strip.DeviceHeight() / 2;
+  const TPoint at = CellPlace(index);
+  cell.SetSize(w, h);
+  for (int y = 0; y < h; ++y) std::copy_n(strip.ScanLine(at.Y * h + y) + at.X * w, w, cell.ScanLine(y));
+}
+
+// A glyph may show at most this much larger than its cells.
+constexpr double kMaxGlyphZoom = 8;
+}  // namespace
 
 // ---- text layout --------------------------------------------------------------------------
 
@@ -155,29 +254,69 @@ TOnOffBut::~TOnOffBut() = default;
 void TOnOffBut::LoadStyleGlyphs() {
   if (buttonStyle_ == TOnOffButStyle::oobsUser) {
     for (std::size_t i = 0; i < cells_.size(); ++i) cells_[i]->Assign(builtIn_[i].get());
-    glyphWidth_ = 20;
-    glyphHeight_ = 20;
+    stripName_ = {};
+    cellWidth_ = cellHeight_ = 20;
+    SizeGlyph();
     return;
   }
   TBitmap strip;
   strip.LoadFromResourceName(GlyphStripName(buttonStyle_));
-  CutGlyphStrip(strip);
+  CutCells(strip);
+  stripName_ = GlyphStripName(buttonStyle_);
+  SizeGlyph();
 }
 
 void TOnOffBut::CutGlyphStrip(const TBitmap& strip) {
-  const int w = strip.Width() / 2, h = strip.Height() / 2;
-  glyphWidth_ = w;
-  glyphHeight_ = h;
-  // Left column on, right column off; top row enabled, bottom row disabled.
-  static constexpr struct {
-    int index, col, row;
-  } kCells[] = {{3, 0, 0}, {1, 1, 0}, {2, 0, 1}, {0, 1, 1}};
-  for (const auto& c : kCells) {
-    TBitmap& cell = *cells_[c.index];
-    cell.SetSize(w, h);
-    for (int y = 0; y < h; ++y)
-      std::copy_n(strip.ScanLine(c.row * h + y) + c.col * w, w, cell.ScanLine(y));
-  }
+  CutCells(strip);
+  stripName_ = {};
+  SizeGlyph();
+}
+
+void TOnOffBut::CutCells(const TBitmap& strip) {
+  for (int i = 0; i < 4; ++i) CutCell(strip, i, *cells_[i]);
+  cellWidth_ = strip.DeviceWidth() / 2;
+  cellHeight_ = strip.DeviceHeight() / 2;
+}
+
+// The glyph's size on the button: its cells', grown with a form scaled above the design
+// resolution where the style's strips come in larger sets.
+void TOnOffBut::SizeGlyph() {
+  const double zoom = stripName_.empty() ? 1 : std::clamp(scaledBy_, 1.0, kMaxGlyphZoom);
+  glyphWidth_ = zoom == 1 ? cellWidth_ : static_cast<int>(std::lrint(cellWidth_ * zoom));
+  glyphHeight_ = zoom == 1 ? cellHeight_ : static_cast<int>(std::lrint(cellHeight_ * zoom));
+  for (auto& cell : deviceCells_) cell.reset();
+}
+
+const TBitmap& TOnOffBut::DeviceCell(int index, const TDeviceScale& scale) {
+  const TBitmap& cell = *cells_.at(index);
+  const int dw = scale.X(glyphWidth_), dh = scale.Y(glyphHeight_);
+  if (stripName_.empty() || (dw == cell.Width() && dh == cell.Height())) return cell;
+  std::unique_ptr<TBitmap>& shown = deviceCells_[index];
+  if (shown && shown->DeviceWidth() == dw && shown->DeviceHeight() == dh) return *shown;
+  // The set of the next larger number of device pixels to each pixel, or the finest.
+  int k = 1;
+  while (k < 3 && (k * cellWidth_ < dw || k * cellHeight_ < dh)) ++k;
+  TBitmap larger;
+  const TBitmap* strip = k > 1 ? LargerStrip(stripName_, k) : nullptr;
+  if (strip) CutCell(*strip, index, larger);
+  const TBitmap& source = strip ? larger : cell;
+  shown = std::make_unique<TBitmap>();
+  shown->SetDeviceScale(scale);
+  shown->SetSize(glyphWidth_, glyphHeight_);
+  if (source.DeviceWidth() == dw && source.DeviceHeight() == dh)
+    for (int y = 0; y < dh; ++y) std::copy_n(source.ScanLine(y), dw, shown->ScanLine(y));
+  else
+    ResampleGlyph(source, *shown);
+  return *shown;
+}
+
+void TOnOffBut::ScaleContent(int m, int d) {
+  if (d <= 0 || m == d) return;
+  leftSpace_ = MulDivClamped(leftSpace_, m, d);
+  topSpace_ = MulDivClamped(topSpace_, m, d);
+  scaledBy_ *= static_cast<double>(m) / d;
+  SizeGlyph();
+  if (autoCenter_) CenterGlyph();
 }
 
 void TOnOffBut::SetButtonStyle(TOnOffButStyle style) {
@@ -400,8 +539,11 @@ void TOnOffBut::Assign(const TPersistent* source) {
   buttonStyle_ = src->buttonStyle_;
   mouseAction_ = src->mouseAction_;
   colorText_ = src->colorText_;
-  glyphWidth_ = src->glyphWidth_;
-  glyphHeight_ = src->glyphHeight_;
+  stripName_ = src->stripName_;
+  cellWidth_ = src->cellWidth_;
+  cellHeight_ = src->cellHeight_;
+  scaledBy_ = src->scaledBy_;
+  SizeGlyph();
   transparent_ = src->transparent_;
   ownEnabled_ = src->ownEnabled_;
   Invalidate();
@@ -424,7 +566,9 @@ void TOnOffBut::DrawLayerText(TBitmap& composition, int x, int y, const std::str
 }
 
 void TOnOffBut::KeyPass(TBitmap& composition, const TRect& glyph) {
-  const TRect area = glyph.Intersected(Rect(0, 0, composition.Width(), composition.Height()));
+  const TRect area = composition.DeviceScale()
+                         .Map(glyph)
+                         .Intersected(Rect(0, 0, composition.DeviceWidth(), composition.DeviceHeight()));
   if (area.IsEmpty()) return;
   const TPixel key = PixelOf(kGlyphKeyColor);
   const TPixel ground = transparent_ ? PixelOf(clBlack) : PixelOf(ColorToRGB(colorBackgnd_));
@@ -458,7 +602,12 @@ void TOnOffBut::Paint() {
   canvas->Font()->Assign(Font());
   const int h = canvas->TextHeight("(8g]}ÜÄ§");
 
-  TBitmap composition(W, H);
+  // Both pictures lie on the surface's device grid where they go.
+  const TDeviceScale scale = canvas->DeviceScaleAt({part.Left, part.Top});
+  TBitmap composition;
+  composition.SetDeviceScale(scale);
+  composition.SetSize(W, H);
+  mask_.SetDeviceScale(scale);
   mask_.SetSize(W, H);
   TCanvas* mask = mask_.Canvas();
   mask->Font()->Assign(Font());
@@ -500,9 +649,9 @@ void TOnOffBut::Paint() {
     }
   }
 
-  const TBitmap& cell = *cells_[(onOff_ ? 2 : 0) + (ownEnabled_ ? 1 : 0)];
   const TPoint g = at(std::int64_t{leftSpace_} + 1, std::int64_t{topSpace_} + 1);
-  const TRect glyph = Bounds(g.X, g.Y, cell.Width(), cell.Height());
+  const TRect glyph = Bounds(g.X, g.Y, glyphWidth_, glyphHeight_);
+  const TBitmap& cell = DeviceCell((onOff_ ? 2 : 0) + (ownEnabled_ ? 1 : 0), scale.At({glyph.Left, glyph.Top}));
   mask->Brush()->SetColor(clWhite);
   mask->Pen()->SetColor(clWhite);
   mask->FillRect(glyph);

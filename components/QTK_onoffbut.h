@@ -42,8 +42,15 @@ QTK_COMPONENTS_EXPORT const TEnumInfo& OOButModeInfo();
 /// Glyph cell pixels of this colour are not drawn: they show the background or the parent.
 inline constexpr TColor kGlyphKeyColor = 0xEBBEEB;
 
-/// The resource name of a style's glyph strip; empty for oobsUser and unknown values.
+/// The resource name of a style's glyph strip; empty for oobsUser and unknown values. The
+/// same strip at two and three device pixels to each pixel is NAME@2x and NAME@3x.
 QTK_COMPONENTS_EXPORT std::string_view GlyphStripName(TOnOffButStyle style);
+
+/// Fills the device pixels of `dest` from those of `source` by area: each destination pixel
+/// takes the source pixels it covers, weighted by how much of each it covers, with pixels
+/// of the key colour as transparent. It shows the key where less than half of it is
+/// covered by other pixels, else the weighted mean of their colours (never the key itself).
+QTK_COMPONENTS_EXPORT void ResampleGlyph(const TBitmap& source, TBitmap& dest);
 
 /// Where a text of the given size starts (its top-left corner) on a button `width` wide
 /// whose glyph lies at leftSpace + 1, topSpace + 1 and is glyphWidth x glyphHeight.
@@ -65,6 +72,10 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
 
   void Assign(const TPersistent* source) override;
   void Paint() override;
+  /// Scales the glyph's place (LeftSpace, TopSpace) by m / d. Above the design resolution
+  /// the glyphs of the suite's own styles grow as much (never below their cells' size), and
+  /// come from the larger strips.
+  void ScaleContent(int m, int d) override;
 
   bool OnOff() const { return onOff_; }
   void SetOnOff(bool on);  ///< keeps a locked group's button on; notifies the group when on
@@ -81,12 +92,19 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   /// EResNotFound with the style already stored and the old cells kept.
   TOnOffButStyle ButtonStyle() const { return buttonStyle_; }
   void SetButtonStyle(TOnOffButStyle style);
+  /// The glyph's size on the button: its cells' size, larger on a scaled form (ScaleContent).
   int GlyphWidth() const { return glyphWidth_; }
   int GlyphHeight() const { return glyphHeight_; }
-  /// Cell `index` = OnOff * 2 + enabled.
+  /// Cell `index` = OnOff * 2 + enabled, as cut from the strip.
   const TBitmap& CellImage(int index) const { return *cells_.at(index); }
+  /// The cell as it goes onto a surface of `scale` at its glyph's size: device pixels from
+  /// the style's strip of the next larger number of device pixels to each pixel (1, 2 or
+  /// 3), scaled down by area where the glyph's device pixels are fewer; a strip of the
+  /// program's own (and oobsUser's) grows pixel for pixel as the surface copies it.
+  const TBitmap& DeviceCell(int index, const TDeviceScale& scale);
   /// Cuts a strip of 2 x 2 cells (on left, off right, enabled top, disabled bottom) into the
-  /// cells; odd sizes drop the last column or row. Records the cell size.
+  /// cells; odd sizes drop the last column or row. Records the cell size. A strip that a
+  /// program cuts is its own: it has no larger sets.
   void CutGlyphStrip(const TBitmap& strip);
 
   /// Distances from the left and top edge to the glyph; negative writes are ignored, larger
@@ -150,6 +168,8 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
 
  private:
   void LoadStyleGlyphs();
+  void CutCells(const TBitmap& strip);
+  void SizeGlyph();
   void NotifyGroup();
   void ButtonPressed(TMessage& message);
   void HandleResize();
@@ -183,8 +203,13 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
 
   std::array<std::unique_ptr<TBitmap>, 4> cells_;
   std::array<std::unique_ptr<TBitmap>, 4> builtIn_;
+  std::string_view stripName_;  ///< the style's strip, with its larger sets; empty for the program's own
+  int cellWidth_ = 0;
+  int cellHeight_ = 0;
+  double scaledBy_ = 1;  ///< the product of ScaleContent's factors
   int glyphWidth_ = 0;
   int glyphHeight_ = 0;
+  std::array<std::unique_ptr<TBitmap>, 4> deviceCells_;  ///< DeviceCell's pictures at their device size
   TBitmap mask_;
 };
 

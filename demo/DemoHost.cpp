@@ -39,7 +39,9 @@ QImage DemoHost::Shown() const {
   QPaintDevice* device = store ? store->paintDevice() : nullptr;
   if (!device || device->devType() != QInternal::Image) return Grab();
   const QImage& kept = *static_cast<const QImage*>(device);
-  if (kept.size() != window->size() || kept.devicePixelRatio() != 1) return Grab();
+  // At a device pixel ratio the window keeps its device pixels, as many as Qt rounds to.
+  if (kept.size() != window->size() * kept.devicePixelRatio() || kept.devicePixelRatio() != window->devicePixelRatioF())
+    return Grab();
   return kept;  // shares the pixels
 }
 

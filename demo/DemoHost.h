@@ -28,7 +28,8 @@ class DemoHost {
   QWidget* ComponentWidget(std::string_view name) const;
   // Sets a published property by path ("MyRotLab.Font.Color") from form-file text.
   void SetProperty(std::string_view path, std::string_view value);
-  // The client area as the window shows it, painted afresh into a new picture.
+  // The client area as the window shows it, painted afresh into a new picture: its device
+  // pixels at the screen's device pixel ratio.
   QImage Grab() const;
   // The same pixels as Grab, read where the window keeps them once pending repaints have
   // reached it: no second painting, no second picture. Grab when the window keeps none.

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -311,6 +312,71 @@ TEST(BitmapTest, FilesRoundTripAsPngAndLoadAsBmp) {
 
   EXPECT_THROW(loaded.LoadFromFile(dir.filePath("missing.bmp").toStdString()), Exception);
   EXPECT_THROW(bmp.SaveToPng(dir.filePath("no/such/dir/x.png").toStdString()), Exception);
+}
+
+
+// ---- device pixels ---------------------------------------------------------------
+
+TEST(BitmapDevicePixels, EdgesMapByOneRuleSoNeighboursShareTheirDeviceEdge) {
+  struct Case {
+    const char* name;
+    double ratio;
+    int phase;
+    int edges[6];  // device edges of logical 0 .. 5
+  };
+  const Case cases[] = {
+      {"1", 1, 0, {0, 1, 2, 3, 4, 5}},          {"1.25", 1.25, 0, {0, 1, 3, 4, 5, 6}},
+      {"1.5", 1.5, 0, {0, 2, 3, 5, 6, 8}},      {"1.5 at phase 1", 1.5, 1, {0, 1, 3, 4, 6, 7}},
+      {"1.75", 1.75, 0, {0, 2, 4, 5, 7, 9}},    {"2", 2, 0, {0, 2, 4, 6, 8, 10}},
+      {"3 at phase 7", 3, 7, {0, 3, 6, 9, 12, 15}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TDeviceScale scale{c.ratio, {c.phase, c.phase}};
+    for (int v = 0; v < 6; ++v) {
+      EXPECT_EQ(scale.X(v), c.edges[v]) << "edge " << v;
+      EXPECT_EQ(scale.Y(v), c.edges[v]) << "edge " << v;
+    }
+    // A bitmap placed at logical 2 of this one shares its grid from there on.
+    const TDeviceScale placed = scale.At({2, 2});
+    for (int v = 0; v < 4; ++v) EXPECT_EQ(placed.X(v) + scale.X(2), scale.X(v + 2));
+  }
+  EXPECT_EQ(TDeviceScale({2, {}}).X(std::int64_t{1} << 40), kDeviceCoordLimit);
+  EXPECT_EQ(ValidRatio(0), 0.25);
+  EXPECT_EQ(ValidRatio(100), 8);
+  EXPECT_EQ(ValidRatio(std::nan("")), 1);
+}
+
+TEST(BitmapDevicePixels, ABitmapHoldsTheDevicePixelsOfItsLogicalSize) {
+  TBitmap bmp(7, 5);
+  bmp.ScanLine(0)[0] = PixelOf(clRed);
+  bmp.SetDeviceScale({1.5, {1, 0}});
+  EXPECT_EQ(bmp.Width(), 7);
+  EXPECT_EQ(bmp.Height(), 5);
+  EXPECT_EQ(bmp.DeviceWidth(), 10);  // edges 1 .. 8 at 1.5: 2 .. 12
+  EXPECT_EQ(bmp.DeviceHeight(), 8);
+  EXPECT_EQ(test::CountPainted(bmp), 0) << "a new scale starts white";
+  // Resizing keeps the device pixels that fit.
+  bmp.ScanLine(7)[9] = PixelOf(clBlue);
+  bmp.SetSize(8, 6);
+  EXPECT_EQ(bmp.DeviceWidth(), 12);
+  EXPECT_EQ(bmp.DeviceHeight(), 9);
+  EXPECT_EQ(bmp.PixelAt(9, 7), clBlue);
+
+  TBitmap copy;
+  copy.Assign(&bmp);
+  EXPECT_EQ(copy.DeviceScale(), bmp.DeviceScale());
+  EXPECT_EQ(copy.DeviceWidth(), 12);
+  EXPECT_EQ(copy.PixelAt(9, 7), clBlue);
+
+  const QImage image = bmp.AsImage();
+  EXPECT_EQ(image.size(), QSize(12, 9));
+  EXPECT_EQ(image.devicePixelRatio(), 1.5);
+  EXPECT_EQ(bmp.ToImage().pixel(9, 7), qRgb(0, 0, 255));
+
+  TBitmap large(2049, 2048);  // 64 times its pixels at 8 are too many
+  EXPECT_THROW(large.SetDeviceScale({8, {}}), EInvalidGraphic);
+  EXPECT_EQ(large.DeviceWidth(), 2049) << "a refused scale leaves the bitmap as it was";
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 #include <climits>
 #include <functional>
 
-#include "TypInfo.h"
 #include "PixelTestUtil.h"
+#include "Raster.h"
+#include "TypInfo.h"
 
 namespace qtk {
 namespace {
@@ -311,6 +312,173 @@ TEST(CanvasTest, CopyRectReadsThroughTheSourceCanvasOrigin) {
   TBitmap dst(2, 2);
   dst.Canvas()->CopyRect(Rect(0, 0, 2, 2), &source, Rect(0, 0, 2, 2));
   EXPECT_EQ(PictureOf(dst, Rect(0, 0, 2, 2), kLegend), Picture({"..", ".b"}));
+}
+
+// ---- device pixels ------------------------------------------------------------------
+
+// The ratios a screen may have, each at a few phases (where the bitmap lies on its grid).
+struct TScaleCase {
+  const char* name;
+  TDeviceScale scale;
+};
+const TScaleCase kScales[] = {
+    {"1.25", {1.25, {0, 0}}}, {"1.25 at 1, 3", {1.25, {1, 3}}}, {"1.5", {1.5, {0, 0}}},
+    {"1.5 at 1, 1", {1.5, {1, 1}}}, {"1.75 at 2, 5", {1.75, {2, 5}}}, {"2", {2, {0, 0}}}, {"3 at 1, 2", {3, {1, 2}}},
+};
+
+// `at1` with each logical pixel grown to the device pixels between its edges at `scale`.
+QImage Enlarged(const TBitmap& at1, const TDeviceScale& scale) {
+  TBitmap out(at1.Width(), at1.Height());
+  out.SetDeviceScale(scale);
+  for (int y = 0; y < at1.Height(); ++y)
+    for (int x = 0; x < at1.Width(); ++x)
+      for (int dy = scale.Y(y); dy < scale.Y(y + 1); ++dy)
+        for (int dx = scale.X(x); dx < scale.X(x + 1); ++dx) out.ScanLine(dy)[dx] = at1.ScanLine(y)[x];
+  return out.ToImage();
+}
+
+TEST(CanvasDevicePixels, LinesRectanglesAndPixelsCoverTheDeviceBlocksOfTheirPixelsAtOne) {
+  // Every kind of line (the axes and each octant), outlines, fills, pixels and pen modes,
+  // through an origin and a clip.
+  const auto draw = [](TCanvas& c) {
+    c.Brush()->SetColor(clYellow);
+    c.Rectangle(-1, 0, 9, 7);
+    c.FillRect(Rect(2, 2, 5, 3));
+    c.Pen()->SetColor(clBlue);
+    const TPoint ends[] = {{8, 1}, {-2, 1}, {3, 9}, {3, -3}, {9, 5}, {7, 9}, {-3, 4}, {0, 9}, {6, -2}, {-2, -1}};
+    for (TPoint to : ends) {
+      c.MoveTo(3, 3);
+      c.LineTo(to.X, to.Y);
+    }
+    c.SetPixel(0, 6, clRed);
+    c.Pen()->SetMode(TPenMode::pmXor);
+    c.Pen()->SetColor(clWhite);
+    c.Rectangle(4, 4, 10, 6);
+  };
+  TProbeCanvas one;
+  TBitmap at1(12, 9);
+  one.SetTarget(&at1, {1, 1}, Rect(0, 1, 11, 9));
+  draw(one);
+  for (const TScaleCase& t : kScales) {
+    SCOPED_TRACE(t.name);
+    TBitmap scaled(12, 9);
+    scaled.SetDeviceScale(t.scale);
+    TProbeCanvas c;
+    c.SetTarget(&scaled, {1, 1}, Rect(0, 1, 11, 9));
+    draw(c);
+    EXPECT_EQ(scaled.ToImage(), Enlarged(at1, t.scale));
+    EXPECT_EQ(c.PenPos(), one.PenPos());
+    EXPECT_EQ(c.Pixel(0, 6), clRed);
+    EXPECT_EQ(c.Pixel(10, 5), clNone) << "outside the clip";
+  }
+}
+
+TEST(CanvasDevicePixels, ShapesThatMeetAtAnEdgeNeitherGapNorOverlap) {
+  // Exclusive-or fills of neighbouring boxes: a device pixel covered twice, or not at all,
+  // shows a colour of its own.
+  const TRect boxes[] = {Rect(0, 0, 3, 4), Rect(3, 0, 7, 2), Rect(3, 2, 5, 4), Rect(5, 2, 7, 4), Rect(7, 0, 11, 4)};
+  const TColor bits[] = {0x000001, 0x000100, 0x010000, 0x000002, 0x000200};
+  for (const TScaleCase& t : kScales) {
+    SCOPED_TRACE(t.name);
+    TBitmap bmp(11, 4);
+    bmp.SetDeviceScale(t.scale);
+    TCanvas& c = *bmp.Canvas();
+    c.Pen()->SetMode(TPenMode::pmXor);
+    for (int i = 0; i < 5; ++i) {
+      c.Pen()->SetColor(bits[i]);
+      c.Brush()->SetColor(bits[i]);
+      c.Rectangle(boxes[i]);
+    }
+    for (int i = 0; i < 5; ++i) {
+      const TRect d = t.scale.Map(boxes[i]);
+      for (int y = d.Top; y < d.Bottom; ++y)
+        for (int x = d.Left; x < d.Right; ++x) ASSERT_EQ(bmp.PixelAt(x, y), clWhite ^ bits[i]) << x << "," << y;
+    }
+  }
+}
+
+TEST(CanvasDevicePixels, EllipsesAndPolygonInsidesAreTracedAtDeviceResolution) {
+  TBitmap bmp(20, 14);
+  bmp.SetDeviceScale({2, {}});
+  TCanvas& c = *bmp.Canvas();
+  c.Pen()->SetColor(clBlue);
+  c.Brush()->SetColor(clRed);
+  c.Ellipse(0, 0, 20, 14);
+  // Inside and outline together are the ellipse in the device box; the outline is the part
+  // outside the ellipse of the box moved in by one logical pixel.
+  const TRect outer{0, 0, 40, 28}, inner{2, 2, 38, 26};
+  bool finerThanBlocks = false;
+  for (int y = 0; y < 28; ++y) {
+    const auto row = EllipseRowSpan(outer, y), in = EllipseRowSpan(inner, y);
+    for (int x = 0; x < 40; ++x) {
+      const bool inside = row && x >= row->Left && x < row->Right;
+      const bool ring = inside && !(in && x >= in->Left && x < in->Right);
+      ASSERT_EQ(bmp.PixelAt(x, y), !inside ? clWhite : ring ? clBlue : clRed) << x << "," << y;
+    }
+    if (y % 2 == 0 && row != EllipseRowSpan(outer, y + 1)) finerThanBlocks = true;
+  }
+  EXPECT_TRUE(finerThanBlocks) << "the curve steps by device pixels, not by doubled ones";
+
+  // A slanted polygon edge steps by device pixels too; its outline stays a logical pixel wide.
+  TBitmap tri(10, 10);
+  tri.SetDeviceScale({2, {}});
+  const TPoint points[] = {{0, 0}, {9, 0}, {0, 7}};
+  tri.Canvas()->Pen()->SetColor(clBlue);
+  tri.Canvas()->Brush()->SetColor(clRed);
+  tri.Canvas()->Polygon(points);
+  const TPoint device[] = {{0, 0}, {18, 0}, {0, 14}};
+  for (int y = 2; y < 12; ++y)
+    for (const TSpan& span : PolygonRowSpans(device, y))
+      for (int x = span.Left + 2; x < span.Right - 3; ++x) ASSERT_EQ(tri.PixelAt(x, y), clRed) << x << "," << y;
+  EXPECT_EQ(tri.PixelAt(0, 5), clBlue);
+  EXPECT_EQ(tri.PixelAt(1, 5), clBlue);
+  EXPECT_EQ(tri.PixelAt(2, 5), clRed);
+}
+
+TEST(CanvasDevicePixels, BitmapsOfTheSameGridCopyPixelForPixelOthersByNearestPixel) {
+  TBitmap surface(20, 10);
+  surface.SetDeviceScale({1.5, {3, 0}});
+  TCanvas& c = *surface.Canvas();
+  // A bitmap made for canvas point (5, 2): its device pixels land there one to one.
+  TBitmap piece(7, 4);
+  piece.SetDeviceScale(c.DeviceScaleAt({5, 2}));
+  for (int y = 0; y < piece.DeviceHeight(); ++y)
+    for (int x = 0; x < piece.DeviceWidth(); ++x) piece.ScanLine(y)[x] = PixelOf(RGB(x * 20, y * 30, 7));
+  c.Draw(5, 2, &piece);
+  const TRect at = c.DeviceRect(Rect(5, 2, 12, 6));
+  ASSERT_EQ(at.Width(), piece.DeviceWidth());
+  ASSERT_EQ(at.Height(), piece.DeviceHeight());
+  for (int y = 0; y < piece.DeviceHeight(); ++y)
+    for (int x = 0; x < piece.DeviceWidth(); ++x)
+      ASSERT_EQ(surface.PixelAt(at.Left + x, at.Top + y), piece.PixelAt(x, y)) << x << "," << y;
+
+  // A bitmap of ratio 1 grows as pixel art.
+  TBitmap art(2, 1);
+  art.Canvas()->SetPixel(0, 0, clRed);
+  art.Canvas()->SetPixel(1, 0, clBlue);
+  TBitmap doubled(4, 2);
+  doubled.SetDeviceScale({2, {}});
+  doubled.Canvas()->Draw(1, 1, &art);
+  EXPECT_EQ(PictureOf(doubled, Rect(0, 0, 8, 4), kLegend), Picture({"........", "........", "..oobb..", "..oobb.."}));
+}
+
+TEST(CanvasDevicePixels, WritePixelsHandsTheDevicePixelsOfTheArea) {
+  TBitmap bmp(10, 6);
+  bmp.SetDeviceScale({1.5, {0, 0}});
+  TProbeCanvas c;
+  c.SetTarget(&bmp, {1, 1}, Rect(0, 0, 8, 6));
+  TSurface seen;
+  ASSERT_TRUE(c.WritePixels(Rect(2, 1, 20, 3), [&](const TSurface& s) {
+    seen = s;
+    FillRect(s, s.Clip, PixelOf(clRed));
+  }));
+  EXPECT_EQ(seen.Clip, c.DeviceRect(Rect(2, 1, 7, 3)));  // cut by the clip at canvas x 7
+  TBitmap expected(10, 6);
+  expected.SetDeviceScale({1.5, {0, 0}});
+  expected.Canvas()->Brush()->SetColor(clRed);
+  expected.Canvas()->FillRect(Rect(3, 2, 8, 4));
+  EXPECT_EQ(bmp.ToImage(), expected.ToImage());
+  EXPECT_EQ(c.changes.back(), Rect(3, 2, 8, 4));
 }
 
 // ---- pen, brush and class information ------------------------------------------------

@@ -39,8 +39,8 @@ struct Ink {
 
 Ink InkOf(const TBitmap& bitmap, TColor background = kPaper) {
   Ink ink;
-  for (int y = 0; y < bitmap.Height(); ++y)
-    for (int x = 0; x < bitmap.Width(); ++x) {
+  for (int y = 0; y < bitmap.DeviceHeight(); ++y)
+    for (int x = 0; x < bitmap.DeviceWidth(); ++x) {
       const TColor c = bitmap.PixelAt(x, y);
       if (c == background) continue;
       ink.Pixels.push_back({x, y});
@@ -293,6 +293,72 @@ TEST_F(CanvasText, RotationLeavesTheMeasurementAlone) {
   Rotate(25);
   EXPECT_EQ(canvas.TextWidth("Hello"), w);
   EXPECT_EQ(canvas.TextHeight("Hello"), h);
+}
+
+// ---- device pixels ------------------------------------------------------------------
+
+// Whether the ink is made of r x r blocks of one colour each, as a picture drawn at 1 and
+// enlarged would be.
+bool BlockDoubled(const TBitmap& bmp, int r) {
+  for (int y = 0; y + r <= bmp.DeviceHeight(); y += r)
+    for (int x = 0; x + r <= bmp.DeviceWidth(); x += r)
+      for (int dy = 0; dy < r; ++dy)
+        for (int dx = 0; dx < r; ++dx)
+          if (bmp.PixelAt(x + dx, y + dy) != bmp.PixelAt(x, y)) return false;
+  return true;
+}
+
+TEST_F(CanvasText, AtADeviceRatioGlyphsAreDrawnAtTheDeviceSizeWhereTheLogicalTextLies) {
+  const std::string text = "Turned text, 25";
+  for (int degrees : {0, 25}) {
+    Rotate(degrees, ANTIALIASED_QUALITY);
+    TBitmap one(240, 160);
+    one.Canvas()->Font()->Assign(canvas.Font());
+    one.Canvas()->Brush()->SetStyle(TBrushStyle::bsClear);
+    one.Canvas()->TextOut(30, 90, text);
+    const Ink at1 = InkOf(one);
+    ASSERT_FALSE(at1.Pixels.empty());
+    for (double ratio : {1.5, 2.0, 3.0}) {
+      SCOPED_TRACE(testing::Message() << degrees << " degrees at " << ratio);
+      TBitmap scaled(240, 160);
+      scaled.SetDeviceScale({ratio, {}});
+      TCanvas& c = *scaled.Canvas();
+      c.Font()->Assign(canvas.Font());
+      c.Brush()->SetStyle(TBrushStyle::bsClear);
+      EXPECT_EQ(c.TextWidth(text), one.Canvas()->TextWidth(text)) << "measured in logical pixels";
+      c.TextOut(30, 90, text);
+      EXPECT_EQ(c.PenPos(), one.Canvas()->PenPos());
+      const Ink ink = InkOf(scaled);
+      // Where and how large: the logical ink scaled, within the glyphs' own rounding (the
+      // font engine places glyphs at each size on its own, a few per cent apart).
+      const double slack = ratio * (1.5 + 0.03 * static_cast<double>(at1.Bounds.Width()));
+      EXPECT_NEAR(ink.CX, at1.CX * ratio, slack);
+      EXPECT_NEAR(ink.CY, at1.CY * ratio, slack);
+      EXPECT_NEAR(ink.Bounds.Left, at1.Bounds.Left * ratio, slack);
+      EXPECT_NEAR(ink.Bounds.Right, at1.Bounds.Right * ratio, slack);
+      EXPECT_NEAR(ink.Bounds.Top, at1.Bounds.Top * ratio, slack);
+      EXPECT_NEAR(ink.Bounds.Bottom, at1.Bounds.Bottom * ratio, slack);
+      EXPECT_NEAR(static_cast<double>(ink.Pixels.size()), at1.Pixels.size() * ratio * ratio,
+                  0.4 * at1.Pixels.size() * ratio * ratio);
+      if (ratio == std::floor(ratio)) {
+        EXPECT_FALSE(BlockDoubled(scaled, static_cast<int>(ratio)));
+      }
+    }
+  }
+}
+
+TEST_F(CanvasText, AtADeviceRatioPlainTextStaysTwoColouredAndTheBrushFillsTheMappedCell) {
+  const std::string text = "Hi there";
+  const int w = canvas.TextWidth(text), h = canvas.TextHeight(text);
+  TBitmap page(100, 60);
+  const TDeviceScale scale{1.5, {1, 0}};
+  page.SetDeviceScale(scale);
+  page.Canvas()->Font()->Assign(canvas.Font());
+  page.Canvas()->Brush()->SetColor(clYellow);
+  page.Canvas()->TextOut(7, 11, text);
+  const Ink ink = InkOf(page);
+  EXPECT_EQ(ink.Bounds, scale.Map(Bounds(7, 11, w, h)));
+  EXPECT_EQ(ink.Colors, (std::set<TColor>{clYellow, clBlack}));
 }
 
 TEST(CanvasTextTarget, WithoutATargetMeasuresAndDrawsNothing) {

@@ -1,8 +1,13 @@
 // The demo program on a real X server (Xvfb) through Qt's xcb platform: the window at each
-// resolution and real X input, checked on the pixels the server shows.
+// resolution and real X input, checked on the pixels the server shows. Qt scales a desktop
+// of more than 96 pixels per inch by its device pixel ratio (Xft.dpi / 96), and the window
+// and its pixels with it; the form, designed at 120, keeps its logical size there.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 
 #include "XDisplay.h"
 
@@ -12,7 +17,9 @@ namespace {
 constexpr QRgb kSilver = qRgb(0xC0, 0xC0, 0xC0);
 constexpr QRgb kCream = qRgb(0xFF, 0xFB, 0xF0);
 
-int Scaled(int v, int ppi) { return (v * std::max(ppi, 120) + 60) / 120; }
+// The device pixel where logical coordinate v lies on a desktop of `ppi`.
+int Scaled(int v, int ppi) { return static_cast<int>(std::floor(v * (ppi / 96.0) + 0.5)); }
+QPoint Scaled(QPoint p, int ppi) { return {Scaled(p.x(), ppi), Scaled(p.y(), ppi)}; }
 
 // The bounds of the maroon text (and its smoothed edge) inside `area`.
 QRect RedInk(const QImage& shot, const QRect& area) {
@@ -63,7 +70,7 @@ int Darkest(const QImage& shot, const QRect& area) {
 // the screen shows it dark, then as it was. (The window's program is the demo's form with
 // a switch on its standard input, support/DemoPaletteProbe.cpp.)
 TEST(DemoOnXPalette, TheRunningWindowRepaintsInTheNewPaletteAndBack) {
-  TXDisplay x(120);
+  TXDisplay x(96);  // a device pixel ratio of 1: screen pixels are the form's own
   if (!x.Running()) GTEST_SKIP() << x.Error();
   ASSERT_TRUE(x.Launch(QTK_PALETTE_PROBE_PATH, "Rotatable Label")) << x.Error();
   const QPoint selectorFace(387, 148), editField(300, 268);
@@ -89,28 +96,28 @@ TEST(DemoOnXInput, KeysMoveTheScrollBarAndAListPicksTheFrame) {
   TXDisplay x(120);
   if (!x.Running()) GTEST_SKIP() << x.Error();
   ASSERT_TRUE(x.Launch(QTK_DEMO_PATH, "Rotatable Label")) << x.Error();
-  const QRect label(8, 32, 249, 113);
+  const QRect label(Scaled(QPoint(8, 32), 120), Scaled(QPoint(257, 145), 120) - QPoint(1, 1));
   const QImage start = x.WindowShot();
   ASSERT_FALSE(start.isNull());
   const QRect turned = RedInk(start, label);
-  EXPECT_GT(turned.height(), 40);  // 25 degrees
+  EXPECT_GT(turned.height(), Scaled(40, 120));  // 25 degrees
 
   // The scroll bar has the keyboard from the start: End turns the text to 360 degrees.
   x.Key("End");
   const QRect level = RedInk(x.WindowShot(), label);
   ASSERT_FALSE(level.isEmpty());
-  EXPECT_LT(level.height(), 24);
+  EXPECT_LT(level.height(), Scaled(24, 120));
   EXPECT_GT(level.width(), turned.width());
 
   // Left arrow after a click on the bar: back from 360 by one degree, the text tilts again.
-  x.Click({8 + 249 / 2, 176 + 10});
+  x.Click(Scaled(QPoint(8 + 249 / 2, 176 + 10), 120));
   x.Key("Home");
   x.Key("Right Right Right Right Right Right Right Right Right Right Right Right Right Right Right");
-  EXPECT_GT(RedInk(x.WindowShot(), label).height(), level.height() + 10);
+  EXPECT_GT(RedInk(x.WindowShot(), label).height(), level.height() + Scaled(10, 120));
 
   // The frame-style list: open it with a click, go down one row to "fsSimple" and pick it.
   EXPECT_EQ(x.WindowShot().pixel(label.left(), label.center().y()), kSilver);
-  x.Click({168 + 70, 224 + 12});
+  x.Click(Scaled(QPoint(168 + 70, 224 + 12), 120));
   x.Key("Down Return");
   EXPECT_NE(x.WindowShot().pixel(label.left(), label.center().y()), kSilver);
 }
@@ -119,21 +126,84 @@ TEST(DemoOnXInput, ASwitchClickAndAColourPickReachTheLabel) {
   TXDisplay x(120);
   if (!x.Running()) GTEST_SKIP() << x.Error();
   ASSERT_TRUE(x.Launch(QTK_DEMO_PATH, "Rotatable Label")) << x.Error();
-  const QPoint corner(8 + 2, 32 + 2);
-  const QPoint beside(257 + 4, 32 + 2);  // the gradient's row beside the label
+  const QPoint corner = Scaled(QPoint(8 + 2, 32 + 2), 120);
+  const QPoint beside = Scaled(QPoint(257 + 4, 32 + 2), 120);  // the gradient's row beside the label
   EXPECT_EQ(x.WindowShot().pixel(corner), kSilver);
   // Transparent off, then on: the gradient shows through the label.
-  const QPoint transparent(272 + 8, 104 + 8);
+  const QPoint transparent = Scaled(QPoint(272 + 8, 104 + 8), 120);
   x.Click(transparent);
   x.Click(transparent);
   QImage shot = x.WindowShot();
   EXPECT_EQ(shot.pixel(corner), shot.pixel(beside));
   // Off once more: opaque again, and the colour picked in the selector shows.
   x.Click(transparent);
-  x.Click({272 + 70, 144 + 11});  // opens the colour list on clSilver
+  x.Click(Scaled(QPoint(272 + 70, 144 + 11), 120));  // opens the colour list on clSilver
   x.Key("Down Down Down Down Return");  // clBlue, four rows further
   EXPECT_EQ(x.WindowShot().pixel(corner), qRgb(0, 0, 0xFF));
 }
+
+// Qt's rounding policy decides the device pixel ratio of a desktop of 144 pixels per inch,
+// and the resolution it reports with it; the form scales by that resolution, Qt by the
+// ratio: at 1.5 as it is, rounded to 2 (and 72 pixels per inch), or down to 1 (and 144, at
+// which the form designed at 120 grows by 6 / 5).
+TEST(DemoOnXPolicy, TheWindowFollowsTheRatioAndResolutionOfQtsRoundingPolicy) {
+  const struct {
+    const char* policy;
+    QSize size;
+    QRect label;  // the turned label's device pixels
+  } cases[] = {
+      {"PassThrough", {644, 437}, {12, 48, 374, 170}},
+      {"Round", {858, 582}, {16, 64, 498, 226}},
+      {"Floor", {515, 349}, {10, 38, 298, 136}},
+  };
+  TXDisplay x(144);
+  if (!x.Running()) GTEST_SKIP() << x.Error();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.policy);
+    ASSERT_TRUE(x.Launch(QTK_DEMO_PATH, "Rotatable Label", {}, {QString("QT_SCALE_FACTOR_ROUNDING_POLICY=") + c.policy}))
+        << x.Error();
+    const QImage shot = x.WindowShot();
+    ASSERT_EQ(shot.size(), c.size);
+    EXPECT_EQ(shot.pixel(c.label.left() + 2, c.label.top() + 2), kSilver);
+    EXPECT_EQ(shot.pixel(c.label.right() - 2, c.label.bottom() - 2), kSilver);
+    EXPECT_NE(shot.pixel(c.label.right() + 2, c.label.top() + 2), kSilver);
+  }
+}
+
+// Qt told the screen's ratio outright, on a desktop of 96 pixels per inch: the window opens
+// whole on the screen, and the screen shows what qtk-shot draws for that ratio, at start and
+// after a click at the switch's place.
+class DemoOnXAtScale : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DemoOnXAtScale, TheScreenShowsWhatQtkShotDrawsAtThatScale) {
+  const QString scale = GetParam();
+  const double ratio = scale.toDouble();
+  TXDisplay x(96);
+  if (!x.Running()) GTEST_SKIP() << x.Error();
+  ASSERT_TRUE(x.Launch(QTK_DEMO_PATH, "Rotatable Label", {}, {"QT_SCALE_FACTOR=" + scale})) << x.Error();
+  const QRect window = x.WindowRect();
+  EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(window)) << "the window lies on the screen";
+  QTemporaryDir dir;
+  const QString png = dir.filePath("shot.png");
+  auto shot = [&](const QStringList& actions) {
+    QProcess p;
+    p.start(QTK_SHOT_PATH, QStringList{"--scale", scale, png} + actions);
+    p.waitForFinished(60000);
+    return p.exitCode() == 0 ? QImage(png).convertToFormat(QImage::Format_RGB32) : QImage();
+  };
+  const QImage start = shot({});
+  ASSERT_EQ(start.size(), QSize(429, 291) * ratio);
+  EXPECT_EQ(x.WindowShot().convertToFormat(QImage::Format_RGB32), start);
+  const QPoint autoCenter(272 + 8, 32 + 8);
+  x.Click({static_cast<int>(std::floor(autoCenter.x() * ratio + 0.5)),
+           static_cast<int>(std::floor(autoCenter.y() * ratio + 0.5))});
+  EXPECT_EQ(x.WindowShot().convertToFormat(QImage::Format_RGB32),
+            shot({QString("click:%1,%2").arg(autoCenter.x()).arg(autoCenter.y())}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scale, DemoOnXAtScale, ::testing::Values("1.5", "2"), [](const auto& info) {
+  return std::string("At") + (std::string(info.param) == "1.5" ? "OneAndAHalf" : "Two");
+});
 
 }  // namespace
 }  // namespace qtk::test

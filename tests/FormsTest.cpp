@@ -169,6 +169,31 @@ TEST_F(FormsTest, FittedFontHeightIsTheLargestThatKeepsTheTextInItsRoom) {
   EXPECT_EQ(FittedFontHeight(font, 8, 5), 0);
 }
 
+// A window opens on the screen (the offscreen one is 800 x 800): a designed place partly off
+// it moves in as far as the window fits; a centred one is centred.
+TEST_F(FormsTest, WindowsOpenOnTheScreen) {
+  const struct {
+    const char* name;
+    TPosition position;
+    TRect designed, shown;
+  } cases[] = {
+      {"on the screen", TPosition::poDesigned, Bounds(100, 50, 437, 323), Bounds(100, 50, 437, 323)},
+      {"beyond the right and bottom", TPosition::poDesigned, Bounds(600, 700, 437, 323), Bounds(363, 477, 437, 323)},
+      {"beyond the left and top", TPosition::poDesigned, Bounds(-50, -9, 437, 323), Bounds(0, 0, 437, 323)},
+      {"larger than the screen", TPosition::poDesigned, Bounds(30, 40, 900, 820), Bounds(0, 0, 900, 820)},
+      {"centred", TPosition::poScreenCenter, Bounds(700, 700, 437, 323), Bounds(181, 238, 437, 323)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm form(nullptr);
+    form.SetPosition(c.position);
+    form.SetBounds(c.designed.Left, c.designed.Top, static_cast<int>(c.designed.Width()),
+                   static_cast<int>(c.designed.Height()));
+    form.Show();
+    EXPECT_EQ(form.BoundsRect(), c.shown);
+  }
+}
+
 TEST_F(FormsTest, RunEndsWhenTheMainFormCloses) {
   // Not created through CreateForm: the first form the application owns is the main form.
   auto* form = new TTestForm(Application);

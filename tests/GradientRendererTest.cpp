@@ -485,5 +485,66 @@ TEST(GradientPaint, PaintsOnSeveralThreadsAtOnceComeOutWhole) {
   for (std::size_t i = 0; i < std::size(settings); ++i) EXPECT_EQ(wrong[i], 0) << Name(settings[i].FillType);
 }
 
+
+// ---- device pixels ------------------------------------------------------------------------
+
+// On a canvas of another device scale the paint is the renderer's picture of the device
+// pixels the control covers (at 2, of the doubled rectangle), in copy mode and through an
+// image in the others, only inside the clip.
+TEST(GradientDevicePixels, ThePaintIsTheRenderersPictureOfTheDevicePixelsTheControlCovers) {
+  class TControlLikeCanvas : public TCanvas {
+   public:
+    TControlLikeCanvas(TBitmap* surface, TPoint origin, const TRect& clip) { SetTarget(surface, origin, clip); }
+  };
+  const int w = 61, h = 43;
+  const TPoint origin{3, 2};
+  const TRect clip = Rect(5, 2, 60, 47);  // surface coordinates: the control's top-left corner is cut off
+  const TDeviceScale scales[] = {{2, {0, 0}}, {1.5, {1, 2}}, {1.25, {3, 0}}, {3, {0, 1}}};
+  for (const TDeviceScale& scale : scales)
+    for (TGradType type : kTypes)
+      for (TCopyMode mode : {TCopyMode::cmSrcCopy, TCopyMode::cmSrcInvert}) {
+        TGradientSettings s = ThreeColours(type, type == TGradType::gtRadial ? 3 : 255);
+        s.GridMode = type == TGradType::gtEllipticFit ? TGridMode::gmBoth : TGridMode::gmNone;
+        SCOPED_TRACE(testing::Message() << Name(type) << " at " << scale.Ratio << " mode "
+                                        << static_cast<std::uint32_t>(mode));
+        TBitmap surface(70, 50);
+        surface.SetDeviceScale(scale);
+        surface.Canvas()->Brush()->SetColor(clLime);
+        surface.Canvas()->FillRect(Rect(0, 0, 70, 50));
+        TControlLikeCanvas canvas(&surface, origin, clip);
+        canvas.SetCopyMode(mode);
+        PaintGradient(&canvas, w, h, s);
+
+        const TRect control = scale.Map(Bounds(origin.X, origin.Y, w, h));
+        TBitmap picture(static_cast<int>(control.Width()), static_cast<int>(control.Height()));
+        RenderGradient(picture, {0, 0}, picture.Width(), picture.Height(), s);
+        const TRect drawn = scale.Map(clip).Intersected(control);
+        int wrong = 0;
+        for (int y = 0; y < surface.DeviceHeight(); ++y)
+          for (int x = 0; x < surface.DeviceWidth(); ++x) {
+            TColor want = clLime;
+            if (drawn.Contains({x, y})) {
+              want = picture.PixelAt(x - control.Left, y - control.Top);
+              if (mode == TCopyMode::cmSrcInvert) want = ColorOfPixel(PixelOf(want) ^ PixelOf(clLime));
+            }
+            wrong += surface.PixelAt(x, y) != want;
+          }
+        EXPECT_EQ(wrong, 0);
+      }
+}
+
+TEST(GradientDevicePixels, AtTwoCurvesStepByDevicePixelsNotByDoubledOnes) {
+  for (TGradType type : {TGradType::gtEllipticFull, TGradType::gtRadial, TGradType::gtDiagGrid}) {
+    TBitmap surface(80, 60);
+    surface.SetDeviceScale({2, {}});
+    PaintGradient(surface.Canvas(), 80, 60, ThreeColours(type, 255));
+    bool finer = false;
+    for (int y = 0; y < 120 && !finer; y += 2)
+      for (int x = 0; x < 160 && !finer; x += 2)
+        finer = surface.PixelAt(x, y) != surface.PixelAt(x + 1, y) || surface.PixelAt(x, y) != surface.PixelAt(x, y + 1);
+    EXPECT_TRUE(finer) << Name(type);
+  }
+}
+
 }  // namespace
 }  // namespace qtk

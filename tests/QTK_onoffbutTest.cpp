@@ -185,15 +185,16 @@ TEST(OnOffButGlyphs, AFreshGeneratorRunReproducesTheCommittedStrips) {
   ASSERT_TRUE(p.waitForFinished(60000));
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   int strips = 0;
-  for (int s = 1; s < 24; ++s) {
-    const QString name = QString::fromUtf8(GlyphStripName(static_cast<TOnOffButStyle>(s)).data()) + ".bmp";
-    QFile fresh(dir.filePath(name)), committed(QStringLiteral(QTK_GLYPHS_DIR "/") + name);
-    ASSERT_TRUE(fresh.open(QIODevice::ReadOnly)) << name.toStdString();
-    ASSERT_TRUE(committed.open(QIODevice::ReadOnly)) << name.toStdString();
-    EXPECT_TRUE(fresh.readAll() == committed.readAll()) << name.toStdString();
-    ++strips;
-  }
-  EXPECT_EQ(strips, 23);
+  for (int s = 1; s < 24; ++s)
+    for (const char* set : {"", "@2x", "@3x"}) {
+      const QString name = QString::fromUtf8(GlyphStripName(static_cast<TOnOffButStyle>(s)).data()) + set + ".bmp";
+      QFile fresh(dir.filePath(name)), committed(QStringLiteral(QTK_GLYPHS_DIR "/") + name);
+      ASSERT_TRUE(fresh.open(QIODevice::ReadOnly)) << name.toStdString();
+      ASSERT_TRUE(committed.open(QIODevice::ReadOnly)) << name.toStdString();
+      EXPECT_TRUE(fresh.readAll() == committed.readAll()) << name.toStdString();
+      ++strips;
+    }
+  EXPECT_EQ(strips, 3 * 23);
 }
 
 TEST(OnOffButGlyphs, OddAndTinyStripsAreCutByHalves) {
@@ -256,6 +257,125 @@ TEST(OnOffButGlyphs, AMissingStripRaisesWithTheStyleStoredAndTheCellsKept) {
   EXPECT_EQ(but.ButtonStyle(), oobsBulb);
   EXPECT_EQ(but.GlyphWidth(), 16);
   EXPECT_EQ(but.CellImage(3).PixelAt(8, 8), before);
+}
+
+// ---- glyphs on screens of other device pixel ratios ---------------------------------------
+
+// Cell `index` of the style's strip at `scale` device pixels to each pixel, from the library.
+void LargerCell(TOnOffButStyle style, int scale, int index, TBitmap& cell) {
+  TBitmap strip;
+  strip.LoadFromResourceName(std::string(GlyphStripName(style)) + "@" + std::to_string(scale) + "x");
+  TOnOffBut cutter(nullptr);
+  cutter.CutGlyphStrip(strip);
+  cell.Assign(&cutter.CellImage(index));
+}
+
+::testing::AssertionResult SamePixels(const TBitmap& a, const TBitmap& b) {
+  if (a.DeviceWidth() != b.DeviceWidth() || a.DeviceHeight() != b.DeviceHeight())
+    return ::testing::AssertionFailure() << a.DeviceWidth() << " x " << a.DeviceHeight() << " against "
+                                         << b.DeviceWidth() << " x " << b.DeviceHeight();
+  for (int y = 0; y < a.DeviceHeight(); ++y)
+    for (int x = 0; x < a.DeviceWidth(); ++x)
+      if (a.PixelAt(x, y) != b.PixelAt(x, y)) return ::testing::AssertionFailure() << "pixel " << x << "," << y;
+  return ::testing::AssertionSuccess();
+}
+
+TEST(OnOffButGlyphs, AtTwoAndThreeEveryStylesGlyphsAreItsLargerStripsPixelForPixel) {
+  for (const StyleRow& row : kStyles) {
+    if (row.style == oobsUser) continue;
+    TOnOffBut but(nullptr);
+    but.SetButtonStyle(row.style);
+    for (int k : {2, 3})
+      for (int index = 0; index < 4; ++index) {
+        SCOPED_TRACE(testing::Message() << GlyphStripName(row.style) << "@" << k << "x cell " << index);
+        TBitmap larger;
+        LargerCell(row.style, k, index, larger);
+        ASSERT_EQ(larger.Width(), k * row.w);
+        ASSERT_EQ(larger.Height(), k * row.h);
+        EXPECT_TRUE(SamePixels(but.DeviceCell(index, {static_cast<double>(k), {3, 1}}), larger));
+        // The larger strips show the same picture: each pixel's block is mostly its colour.
+        int alike = 0;
+        for (int y = 0; y < row.h; ++y)
+          for (int x = 0; x < row.w; ++x) alike += larger.PixelAt(k * x + k / 2, k * y + k / 2) == but.CellImage(index).PixelAt(x, y);
+        EXPECT_GT(alike, row.w * row.h / 3);
+      }
+  }
+}
+
+TEST(OnOffButGlyphs, BetweenTheSetsTheNextLargerIsScaledDownByArea) {
+  TOnOffBut but(nullptr);
+  but.SetButtonStyle(oobsArrowTopRgt);  // keyed, 25 x 25
+  struct Case {
+    double ratio;
+    int phase, source;  // the set the glyph comes from
+  };
+  for (const Case c : {Case{1.25, 0, 2}, Case{1.5, 1, 2}, Case{1.75, 0, 2}, Case{2.5, 0, 3}, Case{4, 0, 3}}) {
+    SCOPED_TRACE(c.ratio);
+    const TDeviceScale scale{c.ratio, {c.phase, c.phase}};
+    const TBitmap& shown = but.DeviceCell(3, scale);
+    ASSERT_EQ(shown.DeviceWidth(), scale.X(25));
+    TBitmap larger, expected;
+    LargerCell(oobsArrowTopRgt, c.source, 3, larger);
+    expected.SetDeviceScale(scale);
+    expected.SetSize(25, 25);
+    ResampleGlyph(larger, expected);
+    EXPECT_TRUE(SamePixels(shown, expected));
+  }
+}
+
+TEST(OnOffButGlyphs, ResamplingByAreaLeavesTheKeyOutOfEveryColour) {
+  // Half key, half red, and a row of a blend: scaled down and up, pixels are the key or the
+  // weighted mean of the other colours, never a mix with the key.
+  TBitmap source(6, 2);
+  for (int x = 0; x < 6; ++x) {
+    source.ScanLine(0)[x] = PixelOf(x < 3 ? kKey : clRed);
+    source.ScanLine(1)[x] = PixelOf(x % 2 ? clBlue : clRed);
+  }
+  struct Case {
+    int w, h;
+    std::vector<TColor> top, bottom;
+  };
+  const Case cases[] = {
+      {3, 2, {kKey, RGB(255, 0, 0), RGB(255, 0, 0)}, {RGB(128, 0, 128), RGB(128, 0, 128), RGB(128, 0, 128)}},
+      {4, 2, {kKey, kKey, RGB(255, 0, 0), RGB(255, 0, 0)}, {RGB(170, 0, 85), RGB(170, 0, 85), RGB(85, 0, 170), RGB(85, 0, 170)}},
+      {6, 1, {RGB(255, 0, 0), RGB(0, 0, 255), RGB(255, 0, 0), RGB(128, 0, 128), RGB(255, 0, 0), RGB(128, 0, 128)}, {}},
+      {12, 4, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    TBitmap dest(c.w, c.h);
+    ResampleGlyph(source, dest);
+    for (std::size_t x = 0; x < c.top.size(); ++x) EXPECT_EQ(dest.PixelAt(static_cast<int>(x), 0), c.top[x]) << x;
+    for (std::size_t x = 0; x < c.bottom.size(); ++x) EXPECT_EQ(dest.PixelAt(static_cast<int>(x), 1), c.bottom[x]) << x;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const TColor p = dest.PixelAt(x, y);
+        EXPECT_TRUE(p == kKey || GetGValue(p) == 0) << x << "," << y << " mixes in the key";
+      }
+  }
+  TBitmap keyLike(1, 1), one(1, 1);
+  keyLike.ScanLine(0)[0] = PixelOf(kKey) ^ 1;
+  ResampleGlyph(keyLike, one);
+  EXPECT_EQ(one.PixelAt(0, 0), ColorOfPixel(PixelOf(kKey) ^ 1)) << "next to the key, not on it";
+}
+
+TEST(OnOffButGlyphs, StripsOfTheProgramsOwnAndTheUserStyleGrowPixelForPixel) {
+  TOnOffBut but(nullptr);
+  but.SetButtonStyle(oobsUser);
+  EXPECT_EQ(&but.DeviceCell(1, {2, {}}), &but.CellImage(1)) << "the surface enlarges it by nearest pixel";
+  but.SetButtonStyle(oobsCheckbox);
+  TBitmap strip;
+  strip.LoadFromResourceName("CHECKBOX");
+  but.CutGlyphStrip(strip);
+  EXPECT_EQ(&but.DeviceCell(3, {2, {}}), &but.CellImage(3));
+  but.ScaleContent(2, 1);
+  EXPECT_EQ(but.GlyphWidth(), 16) << "a program's strip keeps its size";
+}
+
+TEST(OnOffButGlyphs, AtTheCellsOwnSizeTheCellsAreShownAsTheyAre) {
+  TOnOffBut but(nullptr);
+  but.SetButtonStyle(oobsBulb);
+  for (int index = 0; index < 4; ++index) EXPECT_EQ(&but.DeviceCell(index, {}), &but.CellImage(index));
 }
 
 // ---- construction and placement ------------------------------------------------------------
@@ -718,6 +838,56 @@ end
     EXPECT_NE(written.find(line), std::string::npos) << line;
   EXPECT_EQ(written.find("LeftText ="), std::string::npos);  // empty texts are not written
   EXPECT_EQ(WriteComponentText(read(written).get()), written);
+}
+
+// A form designed at 120 pixels per inch on a screen of more: the switch's place scales with
+// the form, and its glyph grows as much, drawn from the larger strips; at 120 it stays.
+TEST(OnOffButForm, AboveTheDesignResolutionGlyphsGrowWithTheTexts) {
+  RegisterOnOffBut();
+  const char* text = R"(object Form: TForm
+  Width = 300
+  Height = 200
+  PixelsPerInch = 120
+  TextHeight = 16
+  object Switch: TOnOffBut
+    Left = 8
+    Top = 16
+    Width = 121
+    Height = 17
+    AutoCenter = False
+    ButtonStyle = oobsCheckbox
+    FrameStyle = fsNone
+    LeftSpace = 2
+    TopSpace = 0
+    RightText = 'AutoCenter'
+  end
+end
+)";
+  struct Case {
+    int ppi, glyph, leftSpace, height;
+  };
+  for (const Case c : {Case{96, 16, 2, 17}, Case{120, 16, 2, 17}, Case{144, 19, 2, 21}, Case{192, 26, 3, 27}}) {
+    SCOPED_TRACE(c.ppi);
+    Screen->SetPixelsPerInch(c.ppi);
+    TForm form(nullptr);
+    ReadComponentText(&form, text, "SCALED");
+    auto* sw = static_cast<TOnOffBut*>(form.FindComponent("Switch"));
+    EXPECT_EQ(sw->GlyphWidth(), c.glyph);
+    EXPECT_EQ(sw->GlyphHeight(), c.glyph);
+    EXPECT_EQ(sw->LeftSpace(), c.leftSpace);
+    EXPECT_EQ(sw->Height(), c.height);
+    form.Invalidate();
+    form.PaintInvalid();
+    // The glyph on the form's surface is the cell at its size.
+    const TBitmap& cell = sw->DeviceCell(3, {});
+    ASSERT_EQ(cell.Width(), c.glyph);
+    const TPoint at{sw->Left() + sw->LeftSpace() + 1, sw->Top() + sw->TopSpace() + 1};
+    for (int y = 0; y < c.glyph; ++y)
+      for (int x = 0; x < c.glyph; ++x)
+        ASSERT_EQ(form.Surface()->PixelAt(at.X + x, at.Y + y), cell.PixelAt(x, y)) << x << "," << y;
+    if (c.ppi <= 120) EXPECT_EQ(&cell, &sw->CellImage(3));
+  }
+  Screen->SetPixelsPerInch(0);
 }
 
 // ---- painting ----------------------------------------------------------------------------

@@ -121,4 +121,32 @@ TEST(DrawFrame, SmallRectanglesFollowTheStrokeOrder) {
     }
 }
 
+
+// On a screen of another device pixel ratio each line of a frame is as wide as the device
+// pixels between its logical edges (r at a whole ratio r), in exactly its colour: the
+// ten by seven picture with each pixel grown to its block.
+TEST(DrawFrame, AtADeviceRatioEachLineCoversItsDevicePixelsInItsColour) {
+  const TDeviceScale scales[] = {{1.5, {0, 0}}, {1.5, {1, 1}}, {2, {0, 0}}, {3, {0, 0}}};
+  for (const TDeviceScale& scale : scales)
+    for (TFrameStyle style : {TFrameStyle::fsSimple, TFrameStyle::fsRaised, TFrameStyle::fsEngraved}) {
+      SCOPED_TRACE(testing::Message() << scale.Ratio << " at phase " << scale.Phase.X << ", style "
+                                      << static_cast<int>(style));
+      TBitmap at1(10, 7), scaled(10, 7);
+      scaled.SetDeviceScale(scale);
+      for (TBitmap* bmp : {&at1, &scaled})
+        DrawFrame(bmp->Canvas(), style, 0, 0, 9, 6, kHighlight, kLight, kShadow, kDark, kSimple);
+      for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 10; ++x)
+          for (int dy = scale.Y(y); dy < scale.Y(y + 1); ++dy)
+            for (int dx = scale.X(x); dx < scale.X(x + 1); ++dx)
+              ASSERT_EQ(scaled.PixelAt(dx, dy), at1.PixelAt(x, y)) << "logical " << x << "," << y;
+      if (scale.Ratio == 2) {  // the top line: rows 0 and 1 in the outer colour, then the inner one
+        const TColor outer = at1.PixelAt(4, 0);
+        EXPECT_EQ(scaled.PixelAt(8, 0), outer);
+        EXPECT_EQ(scaled.PixelAt(8, 1), outer);
+        EXPECT_NE(scaled.PixelAt(8, 2), outer);
+      }
+    }
+}
+
 }  // namespace

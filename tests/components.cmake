@@ -19,9 +19,11 @@ qtk_add_test(DemoOnXTest SOURCES DemoOnXTest.cpp LIBS Qt6::Core Qt6::Gui)
 add_executable(DemoPaletteProbe support/DemoPaletteProbe.cpp)
 target_link_libraries(DemoPaletteProbe PRIVATE qtk_demo_form)
 target_compile_definitions(DemoOnXTest PRIVATE QTK_DEMO_PATH="$<TARGET_FILE:qtk-demo>"
+                                               QTK_SHOT_PATH="$<TARGET_FILE:qtk-shot>"
                                                QTK_PALETTE_PROBE_PATH="$<TARGET_FILE:DemoPaletteProbe>")
-add_dependencies(DemoOnXTest qtk-demo DemoPaletteProbe)
+add_dependencies(DemoOnXTest qtk-demo qtk-shot DemoPaletteProbe)
 qtk_add_test(FormHostTest SOURCES FormHostTest.cpp LIBS qtk_demo_form Qt6::Test)
+qtk_add_test(DevicePixelsTest SOURCES DevicePixelsTest.cpp LIBS qtk_demo_form Qt6::Test)
 # Random sequences of the demo's actions through the headless driver; its settings
 # (seed, length, time bound) are at the top of SoakTest.cpp.
 add_executable(SoakTest SoakTest.cpp)

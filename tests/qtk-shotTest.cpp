@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -81,6 +82,44 @@ TEST(QtkShot, PalettesFromTheStartAndSwitchedMidRun) {
   EXPECT_EQ(plain.pixelColor(face), QColor(Qt::white));
   EXPECT_EQ(dark.pixelColor(face), QColor(0x24, 0x24, 0x24));
   for (const std::string* form : {&lightForm, &darkForm, &switchedForm, &backForm}) EXPECT_EQ(*form, plainForm);
+}
+
+// --scale shows the window as a screen of that device pixel ratio does: the PNG holds its
+// device pixels, the actions keep their logical coordinates, and --ppi scales the form first.
+TEST(QtkShot, ScaleWritesTheDevicePixelsOfAScreenOfThatRatio) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("shot.png"), plain = dir.filePath("plain.png");
+  ASSERT_EQ(Shot({plain}).status, 0);
+  ASSERT_EQ(Shot({"--scale", "1", png}).status, 0);
+  QFile a(plain), b(png);
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(a.readAll() == b.readAll()) << "a ratio of 1 draws the very same bytes";
+
+  const struct {
+    QStringList args;
+    QSize size;
+  } cases[] = {
+      {{"--scale", "2"}, {858, 582}},   {{"--scale", "1.5"}, {644, 437}}, {{"--scale", "1.25"}, {536, 364}},
+      {{"--scale", "3"}, {1287, 873}}, {{"--scale", "2", "--ppi", "192"}, {1372, 932}},  // 686 x 466 at 192
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const ShotResult r = Shot(c.args + QStringList{png});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(QImage(png).size(), c.size);
+  }
+  // A click on the AutoCenter switch at its logical place, at 2 as at 1.
+  const ShotResult r = Shot({"--scale", "2", "--dump", png, "click:280,40"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(DumpOf(r.out, "MyRotLab").find("AutoCenter = True"), std::string::npos);
+
+  for (const char* bad : {"0.5", "4.5", "x", "2x", "", "nan"}) {
+    SCOPED_TRACE(bad);
+    const ShotResult refused = Shot({"--scale", bad, png});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("--scale: expected a number from 1 to 4"), std::string::npos) << refused.err;
+  }
+  EXPECT_EQ(Shot({png, "--scale"}).status, 2);
 }
 
 // Keyboard use of the demo's windowed controls; the dump shows what the form's handlers did.
@@ -265,8 +304,8 @@ TEST(QtkShot, HelpListsEveryAction) {
     EXPECT_EQ(r.err, "");
     for (const char* action : {"set:", "press:", "move:", "release:", "click:", "dblclick:", "rclick:", "hover:",
                                "focus:", "key:", "type:", "wait:", "select:", "scroll:", "resize:", "dialog:accept",
-                               "dialog:cancel", "menu:", "palette:light|dark", "--ppi", "--palette", "--dump",
-                               "set:MyRotLab.Caption='Hi'"})
+                               "dialog:cancel", "menu:", "palette:light|dark", "--ppi", "--scale", "--palette",
+                               "--dump", "set:MyRotLab.Caption='Hi'"})
       EXPECT_NE(r.out.find(action), std::string::npos) << action;
   }
 }

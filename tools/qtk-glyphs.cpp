@@ -8,6 +8,10 @@
 // writes the same bytes. Where a strip is keyed, pixels no shape touches get the key
 // colour; partly covered edge pixels blend against a neutral grey, never against the key.
 // Disabled cells are the enabled picture in muted greys.
+//
+// Every strip is drawn three times: NAME.bmp with the cells' own size, NAME@2x.bmp and
+// NAME@3x.bmp with two and three device pixels to each of their pixels, for screens of
+// those device pixel ratios. The shapes are the same, sampled at the finer grid.
 
 #include <algorithm>
 #include <cmath>
@@ -156,16 +160,19 @@ struct Cell {
   Rgb& at(int x, int y) { return px[static_cast<std::size_t>(y) * w + x]; }
 };
 
-// Renders `layers` (later ones on top) into a w x h cell. Pixels no layer touches become
-// `empty`; partly covered pixels blend the layers' colours with `backdrop`.
-Cell Render(int w, int h, const std::vector<Layer>& layers, bool keyed, Rgb backdrop) {
+// Renders `layers` (later ones on top) into a w x h cell, `scale` device pixels to each of
+// its pixels. Pixels no layer touches become the key where `keyed`; partly covered pixels
+// blend the layers' colours with `backdrop`.
+Cell Render(int w, int h, int scale, const std::vector<Layer>& layers, bool keyed, Rgb backdrop) {
+  w *= scale;
+  h *= scale;
   Cell c{w, h, std::vector<Rgb>(static_cast<std::size_t>(w) * h)};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       int r = 0, g = 0, b = 0, hits = 0;
       for (int sy = 0; sy < kSub; ++sy)
         for (int sx = 0; sx < kSub; ++sx) {
-          const double px = x + (sx + 0.5) / kSub, py = y + (sy + 0.5) / kSub;
+          const double px = (x + (sx + 0.5) / kSub) / scale, py = (y + (sy + 0.5) / kSub) / scale;
           Rgb colour = backdrop;
           for (auto it = layers.rbegin(); it != layers.rend(); ++it)
             if (it->inside(px, py)) {
@@ -253,15 +260,15 @@ std::string Bmp(const std::vector<Rgb>& px, int w, int h) {
   return s;
 }
 
-std::string StripBmp(const Strip& s) {
-  const Cell on = Render(s.w, s.h, s.draw(true), s.keyed, s.backdrop);
-  const Cell off = Render(s.w, s.h, s.draw(false), s.keyed, s.backdrop);
-  std::vector<Rgb> px(static_cast<std::size_t>(s.w) * 2 * s.h * 2);
-  Blit(px, s.w * 2, on, 0, 0);
-  Blit(px, s.w * 2, off, s.w, 0);
-  Blit(px, s.w * 2, Disabled(on), 0, s.h);
-  Blit(px, s.w * 2, Disabled(off), s.w, s.h);
-  return Bmp(px, s.w * 2, s.h * 2);
+std::string StripBmp(const Strip& s, int scale) {
+  const Cell on = Render(s.w, s.h, scale, s.draw(true), s.keyed, s.backdrop);
+  const Cell off = Render(s.w, s.h, scale, s.draw(false), s.keyed, s.backdrop);
+  std::vector<Rgb> px(static_cast<std::size_t>(on.w) * 2 * on.h * 2);
+  Blit(px, on.w * 2, on, 0, 0);
+  Blit(px, on.w * 2, off, on.w, 0);
+  Blit(px, on.w * 2, Disabled(on), 0, on.h);
+  Blit(px, on.w * 2, Disabled(off), on.w, on.h);
+  return Bmp(px, on.w * 2, on.h * 2);
 }
 
 // ---- the pictures --------------------------------------------------------------------
@@ -531,15 +538,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  for (const Strip& s : Strips()) {
-    const std::string path = dir + "/" + s.name + ".bmp";
-    std::ofstream out(path, std::ios::binary);
-    const std::string bytes = StripBmp(s);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::cerr << "qtk-glyphs: cannot write " << path << "\n";
-      return 1;
+  for (const Strip& s : Strips())
+    for (int scale = 1; scale <= 3; ++scale) {
+      const std::string path = dir + "/" + s.name + (scale == 1 ? "" : "@" + std::to_string(scale) + "x") + ".bmp";
+      std::ofstream out(path, std::ios::binary);
+      const std::string bytes = StripBmp(s, scale);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      if (!out) {
+        std::cerr << "qtk-glyphs: cannot write " << path << "\n";
+        return 1;
+      }
     }
-  }
   return 0;
 }

@@ -1,7 +1,10 @@
 // qtk-shot: loads the demo window headlessly, runs scripted user actions on it and
 // writes its client area to a PNG file.
 //
-//   qtk-shot [--ppi N] [--palette light|dark] [--dump] OUT.png [ACTION ...]
+//   qtk-shot [--ppi N] [--scale R] [--palette light|dark] [--dump] OUT.png [ACTION ...]
+//
+// --scale R shows the window as a screen of device pixel ratio R (1 to 4, fractional too)
+// does: the PNG holds its device pixels; the actions' coordinates stay logical.
 //
 // Actions (X, Y in the form's client coordinates):
 //   set:NAME.PROP=VALUE   set a published property (VALUE in form-file syntax)
@@ -36,6 +39,7 @@
 // Exit status: 0 the PNG is written; 1 a failure of the demo or of writing the file; 2 a bad
 // argument (the message names it) or an empty client area; nothing is written then.
 
+#include <QByteArray>
 #include <QImage>
 #include <QWidget>
 #include <cstdio>
@@ -61,10 +65,12 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 }
 
 constexpr const char* kUsage =
-    "usage: qtk-shot [--ppi N] [--palette light|dark] [--dump] OUT.png [ACTION ...]\n"
+    "usage: qtk-shot [--ppi N] [--scale R] [--palette light|dark] [--dump] OUT.png [ACTION ...]\n"
     "Loads the demo window headlessly, runs the actions in order and writes the client area to\n"
     "OUT.png.\n"
     "  --ppi N               screen resolution in pixels per inch, 24 .. 960 (default 120)\n"
+    "  --scale R             the screen's device pixel ratio, 1 .. 4, fractional too (default 1):\n"
+    "                        OUT.png holds the window's device pixels, R times its size\n"
     "  --palette NAME        the application palette from the start: light (the default: the\n"
     "                        classic grey system colours) or dark (the suite's dark palette)\n"
     "  --dump                also print the form as the form writer streams it, to standard output\n"
@@ -114,8 +120,16 @@ int Finish() {
 
 int Usage(const std::string& message) {
   std::cerr << "qtk-shot: " << message << "\n"
-            << "usage: qtk-shot [--ppi N] [--palette light|dark] [--dump] OUT.png [ACTION ...]\n";
+            << "usage: qtk-shot [--ppi N] [--scale R] [--palette light|dark] [--dump] OUT.png [ACTION ...]\n";
   return 2;
+}
+
+// A device pixel ratio from 1 to 4: a plain decimal number, nothing after it.
+std::optional<double> ParseScale(const char* text) {
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(v >= 1 && v <= 4)) return std::nullopt;
+  return v;
 }
 
 }  // namespace
@@ -124,6 +138,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qInstallMessageHandler(QuietMessages);
   int ppi = 120;
+  double scale = 1;
   bool dump = false;
   std::optional<QPalette> palette;
   std::string out;
@@ -143,6 +158,11 @@ int main(int argc, char** argv) {
       palette = i + 1 < argc ? NamedPalette(argv[i + 1]) : std::nullopt;
       if (!palette) return Usage("--palette: expected light or dark");
       ++i;
+    } else if (a == "--scale") {
+      const auto v = i + 1 < argc ? ParseScale(argv[i + 1]) : std::nullopt;
+      if (!v) return Usage("--scale: expected a number from 1 to 4");
+      scale = *v;
+      ++i;
     } else if (a == "--dump") {
       dump = true;
     } else if (out.empty()) {
@@ -153,6 +173,10 @@ int main(int argc, char** argv) {
     }
   }
   if (out.empty()) return Usage("missing OUT.png");
+  // Qt scales the window by the ratio asked for, and by nothing else the environment says.
+  setenv("QT_SCALE_FACTOR", QByteArray::number(scale, 'g', 17).constData(), 1);
+  unsetenv("QT_SCREEN_SCALE_FACTORS");
+  unsetenv("QT_ENABLE_HIGHDPI_SCALING");
 
   try {
     PrefaultHeap(std::size_t{1} << 20);  // about what start-up allocates

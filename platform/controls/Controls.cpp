@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -112,6 +114,27 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons butto
   if (buttons & Qt::RightButton) s.Include(ssRight);
   if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
   return s;
+}
+
+void PrepareBitmap(TBitmap& bitmap, const QPainter& painter, QPoint at, QSize size) {
+  const QPaintDevice* device = painter.device();
+  bitmap.SetDeviceScale(TDeviceScale::Of(device ? ValidRatio(device->devicePixelRatioF()) : 1.0, {at.x(), at.y()}));
+  bitmap.SetSize(size.width(), size.height());
+}
+
+void DrawBitmap(QPainter& painter, QPoint at, TBitmap& bitmap) {
+  const TDeviceScale& scale = bitmap.DeviceScale();
+  if (scale.IsUnit()) {
+    painter.drawImage(at, bitmap.AsImage());
+    return;
+  }
+  painter.save();
+  painter.setWorldTransform(QTransform::fromScale(1 / scale.Ratio, 1 / scale.Ratio), true);
+  const QImage image(reinterpret_cast<const uchar*>(bitmap.ScanLine(0)), bitmap.DeviceWidth(), bitmap.DeviceHeight(),
+                     static_cast<qsizetype>(bitmap.DeviceWidth()) * 4, QImage::Format_RGB32);
+  painter.drawImage(QPoint(ToQtCoord(DeviceEdge(at.x(), scale.Ratio)), ToQtCoord(DeviceEdge(at.y(), scale.Ratio))),
+                    image);
+  painter.restore();
 }
 
 std::optional<TMouseButton> MouseButtonOf(Qt::MouseButton button) {
@@ -313,8 +336,8 @@ class TFlagScope {
 constexpr int kMaxSurfaceSide = 8192;
 
 struct SurfaceState {
-  TBitmap backing;
-  TRect area;  // the part of the client area the backing bitmap holds
+  TBitmap backing;  // device pixels at the widget's device pixel ratio
+  TRect area;       // the part of the client area the backing bitmap holds
   bool allocated = false;
   QRegion invalid;  // client coordinates
   TSurfaceCanvas background;
@@ -1268,17 +1291,28 @@ TRect TWinControl::VisibleClientRect() const {
 
 TPoint TWinControl::SurfaceOrigin() const { return {surface_->area.Left, surface_->area.Top}; }
 
+// The backing bitmap lies on the widget's device grid: its logical (0, 0) is client point
+// `area`'s corner, so its device edges are those of the window.
 TBitmap* TWinControl::Surface() {
   SurfaceState& s = *surface_;
   TRect area = VisibleClientRect();
   if (area.IsEmpty()) area = TRect{};
-  if (!s.allocated || s.area != area) {
+  const TDeviceScale scale = TDeviceScale::Of(DeviceRatio(), {area.Left, area.Top});
+  if (!s.allocated || s.area != area || s.backing.DeviceScale() != scale) {
+    s.backing.SetDeviceScale(scale);
     s.backing.SetSize(static_cast<int>(area.Width()), static_cast<int>(area.Height()));
     s.area = area;
     s.allocated = true;
     s.invalid = QRegion(ToQRect(area));
   }
   return &s.backing;
+}
+
+double TWinControl::DeviceRatio() const {
+  if (widget_) return ValidRatio(widget_->devicePixelRatioF());
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) return ValidRatio(screen->devicePixelRatio());
+  return 1;
 }
 
 void TWinControl::ResizeSurface() {
@@ -1490,15 +1524,37 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event) {
   } catch (const std::exception& e) {
     HandleException(e);
   }
-  QImage image = control_->Surface()->AsImage();
+  TBitmap* surface = control_->Surface();
   const TPoint at = control_->SurfaceOrigin();
-  const QPoint offset(ToQtCoord(at.X), ToQtCoord(at.Y));
   if (isWindow()) PrefaultWindowStore();
   QPainter painter(this);
+  if (!surface->DeviceScale().IsUnit()) return PaintDevicePixels(painter, event->region(), *surface, at);
+  QImage image = surface->AsImage();
+  const QPoint offset(ToQtCoord(at.X), ToQtCoord(at.Y));
   for (const QRect& r : event->region()) {
     const QRect inside = r & image.rect().translated(offset);
     if (inside != r) painter.fillRect(r, Qt::black);
     if (!inside.isEmpty()) painter.drawImage(inside, image, inside.translated(-offset));
+  }
+}
+
+// At a device pixel ratio the painter works in device pixels of the widget, and each
+// rectangle of the region is copied from the backing bitmap pixel for pixel: the device
+// pixels Qt may show for it, a pixel more on each side than its rounded edges.
+void TSurfaceWidget::PaintDevicePixels(QPainter& painter, const QRegion& region, TBitmap& surface, TPoint at) {
+  const double ratio = surface.DeviceScale().Ratio;
+  painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+  const QImage image(reinterpret_cast<const uchar*>(surface.ScanLine(0)), surface.DeviceWidth(),
+                     surface.DeviceHeight(), static_cast<qsizetype>(surface.DeviceWidth()) * 4, QImage::Format_RGB32);
+  const QPoint offset(ToQtCoord(DeviceEdge(at.X, ratio)), ToQtCoord(DeviceEdge(at.Y, ratio)));
+  const QRect held = image.rect().translated(offset);
+  for (const QRect& r : region) {
+    const QRect device(QPoint(ToQtCoord(DeviceEdge(r.left(), ratio) - 1), ToQtCoord(DeviceEdge(r.top(), ratio) - 1)),
+                       QPoint(ToQtCoord(DeviceEdge(std::int64_t{r.right()} + 1, ratio)),
+                              ToQtCoord(DeviceEdge(std::int64_t{r.bottom()} + 1, ratio))));
+    const QRect inside = device & held;
+    if (inside != device) painter.fillRect(device, Qt::black);
+    if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), image, inside.translated(-offset));
   }
 }
 

@@ -4,7 +4,8 @@
 /// surface, and windowed controls that wrap one Qt widget each.
 ///
 /// Paint cycle: every windowed control with non-windowed children keeps a backing bitmap of
-/// its client area. Invalidate adds a rectangle to the parent's invalid region; at the next
+/// its client area, in device pixels of the screen the control is on (everything else is
+/// logical). Invalidate adds a rectangle to the parent's invalid region; at the next
 /// paint the parent redraws that region (background, then each visible graphic child in
 /// creation order, clipped to child ∩ region) and presents it. Painting "now" runs a
 /// control's Paint straight onto the backing bitmap over what it holds and presents it.
@@ -460,6 +461,9 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   /// client coordinates.
   TBitmap* Surface();
   TPoint SurfaceOrigin() const;
+  /// The device pixel ratio the backing bitmap is drawn at: the widget's (that of the
+  /// screen it is on), or the primary screen's before there is a widget.
+  double DeviceRatio() const;
   /// Adds `r` (client coordinates) to the invalid region and asks Qt for a paint.
   void InvalidateRect(const TRect& r);
   /// Asks Qt to show `r` of the backing bitmap as it is now (after painting "now").

@@ -117,10 +117,11 @@ class TColorRowDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    TBitmap row(option.rect.width(), option.rect.height());
+    TBitmap row;
+    PrepareBitmap(row, *painter, option.rect.topLeft(), option.rect.size());
     TFontDialog::ColorRowPainter()(row, static_cast<TColor>(index.data(Qt::UserRole).toUInt()),
                                    ToStdString(index.data(Qt::DisplayRole).toString()));
-    painter->drawImage(option.rect.topLeft(), row.AsImage());
+    DrawBitmap(*painter, option.rect.topLeft(), row);
     if (option.state & QStyle::State_Selected) {  // the current row, as the platform marks it
       painter->setPen(QPen(option.palette.highlight().color(), 1, Qt::DotLine));
       painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
@@ -129,10 +130,21 @@ class TColorRowDelegate : public QStyledItemDelegate {
 };
 
 // The swatch of `color` for the closed list: a nameless row of the painter.
-QIcon ColorSwatch(TColor color, QSize size) {
-  TBitmap swatch(size.width(), size.height());
+QPixmap Swatch(TColor color, QSize size, double ratio) {
+  TBitmap swatch;
+  swatch.SetDeviceScale(TDeviceScale::Of(ratio, {}));
+  swatch.SetSize(size.width(), size.height());
   TFontDialog::ColorRowPainter()(swatch, color, {});
-  return QIcon(QPixmap::fromImage(swatch.ToImage()));
+  return QPixmap::fromImage(swatch.ToImage());
+}
+
+// The swatch at 1 and, where the widget's screen has another device pixel ratio, at that
+// one too, which the list then shows.
+QIcon ColorSwatch(TColor color, QSize size, const QWidget* widget) {
+  QIcon icon(Swatch(color, size, 1));
+  const double ratio = ValidRatio(widget->devicePixelRatioF());
+  if (ratio != 1) icon.addPixmap(Swatch(color, size, ratio));
+  return icon;
 }
 
 // Calls `changed` whenever the palette of the widget it watches changes.
@@ -225,7 +237,7 @@ bool TFontDialog::Execute() {
   f.color->setCurrentIndex(f.color->findData(QVariant::fromValue(static_cast<uint>(font_->Color()))));
   auto paintSwatches = [&] {
     for (int i = 0; swatches && i < f.color->count(); ++i)
-      f.color->setItemIcon(i, ColorSwatch(static_cast<TColor>(f.color->itemData(i).toUInt()), f.color->iconSize()));
+      f.color->setItemIcon(i, ColorSwatch(static_cast<TColor>(f.color->itemData(i).toUInt()), f.color->iconSize(), f.color));
   };
   paintSwatches();
   if (effects) {

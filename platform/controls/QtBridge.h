@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QPointF>
 #include <QFont>
+#include <QPainter>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "Bitmap.h"
 #include "Colors.h"
 #include "Controls.h"
 #include "Font.h"
@@ -84,6 +86,12 @@ std::optional<Qt::CursorShape> CursorShapeOf(TCursor cursor);
 // The menu shortcut of a key press (a key code with scShift, scCtrl, scAlt); 0 for keys that
 // make none.
 std::uint16_t ShortCutOfKey(int key, Qt::KeyboardModifiers modifiers);
+// A bitmap that `painter` shows pixel for pixel at logical `at` of its widget: `size`
+// logical pixels at the painter's device pixel ratio. Draw it with DrawBitmap.
+void PrepareBitmap(TBitmap& bitmap, const QPainter& painter, QPoint at, QSize size);
+// Draws `bitmap` with its corner at logical `at`: at a ratio of 1 as an image, at another
+// ratio device pixel for pixel from the device pixel where `at` lies.
+void DrawBitmap(QPainter& painter, QPoint at, TBitmap& bitmap);
 
 // Held buttons and modifier keys as the platform's shift state.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);

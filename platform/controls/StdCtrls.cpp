@@ -642,9 +642,10 @@ class TItemDelegate : public QStyledItemDelegate {
     const QRect r = option.rect;
     if (r.isEmpty()) return;
     const TOwnerDrawState state = StateOf(option);
-    TBitmap bitmap(r.width(), r.height());
+    TBitmap bitmap;
+    PrepareBitmap(bitmap, *painter, r.topLeft(), r.size());
     Guarded([&] { control_->PaintItem(index.row(), ToTRect(r), state, bitmap); });
-    painter->drawImage(r.topLeft(), bitmap.AsImage());
+    DrawBitmap(*painter, r.topLeft(), bitmap);
     if (state.Contains(TOwnerDrawStateItem::odFocused)) DrawFocus(painter, combo_, r);
   }
 
@@ -702,9 +703,10 @@ class TComboWidget : public QComboBox {
     TOwnerDrawState state{TOwnerDrawStateItem::odComboBoxEdit};
     if (hasFocus()) state.Include(TOwnerDrawStateItem::odSelected).Include(TOwnerDrawStateItem::odFocused);
     if (!isEnabled()) state.Include(TOwnerDrawStateItem::odDisabled);
-    TBitmap bitmap(face.width(), face.height());
+    TBitmap bitmap;
+    PrepareBitmap(bitmap, painter, face.topLeft(), face.size());
     Guarded([&] { control_->PaintItem(control_->ItemIndex(), ToTRect(face), state, bitmap); });
-    painter.drawImage(face.topLeft(), bitmap.AsImage());
+    DrawBitmap(painter, face.topLeft(), bitmap);
     if (hasFocus()) DrawFocus(&painter, this, face);
   }
 

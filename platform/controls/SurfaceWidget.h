@@ -5,8 +5,13 @@
 
 #include <QWidget>
 
+#include "Types.h"
+
+class QPainter;
+
 namespace qtk {
 
+class TBitmap;
 class TWinControl;
 
 class TSurfaceWidget : public QWidget {
@@ -33,6 +38,7 @@ class TSurfaceWidget : public QWidget {
 
  private:
   void Press(QMouseEvent* event, bool doubleClick);
+  void PaintDevicePixels(QPainter& painter, const QRegion& region, TBitmap& surface, TPoint at);
   void PrefaultWindowStore();
   TWinControl* control_;
   const void* prefaulted_ = nullptr;  ///< the window store's pixels last asked for

@@ -184,6 +184,7 @@ void TForm::Show() {
     SetBounds(ClampToInt(main->Left() + (std::int64_t{main->Width()} - Width()) / 2),
               ClampToInt(main->Top() + (std::int64_t{main->Height()} - Height()) / 2), Width(), Height());
   }
+  KeepOnScreen();
   SetVisible(true);
   if (Widget()) {
     Widget()->raise();
@@ -192,6 +193,26 @@ void TForm::Show() {
     if (!Widget()->focusWidget())
       if (TWinControl* first = FindFirstTabStop()) first->SetFocus();
   }
+}
+
+// A screen of the same size in device pixels has fewer logical ones at a higher device
+// pixel ratio, where a designed place may put part of the window off the screen: the
+// window moves in as far as it fits (a window larger than the screen keeps its top-left
+// corner on it), on the screen that holds its centre or else the primary one.
+void TForm::KeepOnScreen() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  const TRect outer = BoundsRect();
+  const QPoint centre(ToQtCoord((std::int64_t{outer.Left} + outer.Right) / 2),
+                      ToQtCoord((std::int64_t{outer.Top} + outer.Bottom) / 2));
+  const QScreen* screen = QGuiApplication::screenAt(centre);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  auto place = [](std::int64_t at, std::int64_t size, std::int64_t from, std::int64_t to) {
+    return ClampToInt(std::clamp(at, from, std::max(from, to - size)));
+  };
+  SetBounds(place(outer.Left, outer.Width(), room.left(), std::int64_t{room.left()} + room.width()),
+            place(outer.Top, outer.Height(), room.top(), std::int64_t{room.top()} + room.height()), Width(), Height());
 }
 
 void TForm::Hide() { SetVisible(false); }
@@ -379,12 +400,10 @@ void TApplication::Initialize(int& argc, char** argv) {
   // A program's own QApplication keeps its settings: the suite changes nothing
   // application-wide (a form's window ignores its close event, so the last one closing
   // never ends the program; closing the main form ends Run).
-  if (!QApplication::instance()) {
-    // Forms scale themselves by the screen's pixels per inch; Qt scaling the pixels again
-    // would blur the controls' surfaces. A user's own setting wins.
-    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
+  // Qt's high-DPI scaling stays as the program and the desktop set it: forms scale by the
+  // screen's logical resolution, Qt by its device pixel ratio, and the controls draw their
+  // surfaces in device pixels.
+  if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
   SetFontPixelsPerInch(Screen->PixelsPerInch());
   FollowApplicationPalette();
   RegisterFormClasses();

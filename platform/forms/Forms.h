@@ -51,6 +51,7 @@ class QTK_PLATFORM_EXPORT TForm : public TWinControl {
   int TextHeight() const;
   void SetTextHeight(int height) { textHeight_ = height; }
 
+  /// Places the window as Position asks and shows it, all of it on the screen where it fits.
   void Show();
   void Hide();
   /// Closes the window (raising OnClose); closing the main form ends Application->Run.
@@ -79,6 +80,7 @@ class QTK_PLATFORM_EXPORT TForm : public TWinControl {
   friend class TApplication;
   friend class TFormWidget;
   TPoint FrameSize() const;  ///< total frame width and height around the client area
+  void KeepOnScreen();
   void WidgetClosed();
   void ApplyWindowState();
   void ScaleChildren(TWinControl* parent, int m, int d, const std::function<int(const TFont&)>& fontHeight);

@@ -285,7 +285,7 @@ TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
 
 TBitmap::~TBitmap() {
   canvas_.reset();
-  Pool().Release(pixels_, PixelCount(width_, height_));
+  Pool().Release(pixels_, PixelCount(deviceWidth_, deviceHeight_));
 }
 
 void TBitmap::SetWidth(int width) { SetSize(width, height_); }
@@ -299,22 +299,35 @@ void TBitmap::SetSize(int width, int height) {
 }
 
 void TBitmap::Reallocate(int width, int height) {
-  TPixel* pixels = NewBuffer(width, height);
-  const int keepW = std::min(width, width_), keepH = std::min(height, height_);
-  for (int y = 0; pixels && y < height; ++y) {
-    TPixel* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+  const int dw = std::max(scale_.X(width), 0), dh = std::max(scale_.Y(height), 0);
+  TPixel* pixels = NewBuffer(dw, dh);
+  const int keepW = std::min(dw, deviceWidth_), keepH = std::min(dh, deviceHeight_);
+  for (int y = 0; pixels && y < dh; ++y) {
+    TPixel* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(dw);
     const int kept = y < keepH ? keepW : 0;
     if (kept) std::memcpy(row, ScanLine(y), static_cast<std::size_t>(kept) * sizeof(TPixel));
-    FillWhite(row + kept, static_cast<std::size_t>(width - kept));
+    FillWhite(row + kept, static_cast<std::size_t>(dw - kept));
   }
-  Adopt(pixels, width, height);
+  Adopt(pixels, width, height, scale_);
 }
 
-void TBitmap::Adopt(TPixel* pixels, int width, int height) {
-  Pool().Release(pixels_, PixelCount(width_, height_));
+void TBitmap::SetDeviceScale(const TDeviceScale& scale) {
+  const TDeviceScale s = TDeviceScale::Of(ValidRatio(scale.Ratio), scale.Phase);
+  if (s == scale_) return;
+  const int dw = std::max(s.X(width_), 0), dh = std::max(s.Y(height_), 0);
+  TPixel* pixels = NewBuffer(dw, dh);
+  if (pixels) FillWhite(pixels, PixelCount(dw, dh));
+  Adopt(pixels, width_, height_, s);
+}
+
+void TBitmap::Adopt(TPixel* pixels, int width, int height, const TDeviceScale& scale) {
+  Pool().Release(pixels_, PixelCount(deviceWidth_, deviceHeight_));
   pixels_ = pixels;
   width_ = width;
   height_ = height;
+  scale_ = scale;
+  deviceWidth_ = std::max(scale.X(width), 0);
+  deviceHeight_ = std::max(scale.Y(height), 0);
   if (canvas_) canvas_->TargetResized();
 }
 
@@ -334,15 +347,17 @@ void TBitmap::Assign(const TPersistent* source) {
     return;
   }
   if (other == this) return;
-  if (other->width_ != width_ || other->height_ != height_)
-    Adopt(NewBuffer(other->width_, other->height_), other->width_, other->height_);
-  if (pixels_) std::memcpy(pixels_, other->pixels_, PixelCount(width_, height_) * sizeof(TPixel));
+  const bool sameMemory = other->deviceWidth_ == deviceWidth_ && other->deviceHeight_ == deviceHeight_;
+  if (!sameMemory || other->width_ != width_ || other->height_ != height_ || other->scale_ != scale_)
+    Adopt(sameMemory ? std::exchange(pixels_, nullptr) : NewBuffer(other->deviceWidth_, other->deviceHeight_),
+          other->width_, other->height_, other->scale_);
+  if (pixels_) std::memcpy(pixels_, other->pixels_, PixelCount(deviceWidth_, deviceHeight_) * sizeof(TPixel));
 }
 
 void TBitmap::LoadFromBmp(std::span<const std::uint8_t> data) {
   TBmpDecoder decoder(data);
   TPixel* pixels = decoder.Decode();
-  Adopt(pixels, decoder.Width(), decoder.Height());
+  Adopt(pixels, decoder.Width(), decoder.Height(), {});
 }
 
 namespace {
@@ -387,15 +402,19 @@ void TBitmap::SaveToPng(const std::string& path) const {
 
 QImage TBitmap::AsImage() {
   if (Empty()) return {};
-  return QImage(reinterpret_cast<uchar*>(pixels_), width_, height_, static_cast<qsizetype>(width_) * 4,
-                QImage::Format_RGB32);
+  QImage image(reinterpret_cast<uchar*>(pixels_), deviceWidth_, deviceHeight_,
+               static_cast<qsizetype>(deviceWidth_) * 4, QImage::Format_RGB32);
+  if (!scale_.IsUnit()) image.setDevicePixelRatio(scale_.Ratio);
+  return image;
 }
 
 QImage TBitmap::ToImage() const {
   if (Empty()) return {};
-  return QImage(reinterpret_cast<const uchar*>(pixels_), width_, height_, static_cast<qsizetype>(width_) * 4,
-                QImage::Format_RGB32)
-      .copy();
+  QImage image = QImage(reinterpret_cast<const uchar*>(pixels_), deviceWidth_, deviceHeight_,
+                        static_cast<qsizetype>(deviceWidth_) * 4, QImage::Format_RGB32)
+                     .copy();
+  if (!scale_.IsUnit()) image.setDevicePixelRatio(scale_.Ratio);
+  return image;
 }
 
 void TBitmap::FromImage(const QImage& image) {
@@ -408,7 +427,7 @@ void TBitmap::FromImage(const QImage& image) {
   for (int y = 0; y < rgb.height(); ++y)
     std::memcpy(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgb.width()), rgb.constScanLine(y),
                 static_cast<std::size_t>(rgb.width()) * sizeof(TPixel));
-  Adopt(pixels, rgb.width(), rgb.height());
+  Adopt(pixels, rgb.width(), rgb.height(), {});
 }
 
 std::optional<std::string> FindResourceData(std::string_view name) {

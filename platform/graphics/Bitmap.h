@@ -1,6 +1,8 @@
 #pragma once
 /// \file
-/// 32-bit bitmaps: pixels in memory as 0xFFRRGGBB (Qt's RGB32), new area white.
+/// 32-bit bitmaps: pixels in memory as 0xFFRRGGBB (Qt's RGB32), new area white. A bitmap
+/// has a logical size, in which everything draws on it, and holds the device pixels of
+/// that size at its device scale (the logical pixels themselves at a ratio of 1).
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include "Classes.h"
 #include "Colors.h"
+#include "DeviceScale.h"
 #include "qtk_platform_export.h"
 
 class QImage;
@@ -42,7 +45,15 @@ class QTK_PLATFORM_EXPORT TBitmap : public TPersistent {
   void SetWidth(int width);
   void SetHeight(int height);
   void SetSize(int width, int height);
-  bool Empty() const { return width_ == 0 || height_ == 0; }
+  bool Empty() const { return deviceWidth_ == 0 || deviceHeight_ == 0; }
+
+  /// Ratio 1 and phase (0, 0) unless set.
+  const TDeviceScale& DeviceScale() const { return scale_; }
+  /// Holds the device pixels of the logical size at `scale` from now on, all white. Raises
+  /// EInvalidGraphic when they would be too many; the bitmap is then unchanged.
+  void SetDeviceScale(const TDeviceScale& scale);
+  int DeviceWidth() const { return deviceWidth_; }
+  int DeviceHeight() const { return deviceHeight_; }
 
   TCanvas* Canvas();
   /// Deep copy of another bitmap.
@@ -56,23 +67,30 @@ class QTK_PLATFORM_EXPORT TBitmap : public TPersistent {
   void LoadFromFile(const std::string& path);  ///< BMP or PNG, by content
   void SaveToPng(const std::string& path) const;
 
-  TPixel* ScanLine(int y) { return pixels_ + static_cast<std::ptrdiff_t>(y) * width_; }
-  const TPixel* ScanLine(int y) const { return pixels_ + static_cast<std::ptrdiff_t>(y) * width_; }
-  /// RGB of a pixel inside the bitmap.
+  /// Row y of the device pixels, DeviceWidth() of them.
+  TPixel* ScanLine(int y) { return pixels_ + static_cast<std::ptrdiff_t>(y) * deviceWidth_; }
+  const TPixel* ScanLine(int y) const { return pixels_ + static_cast<std::ptrdiff_t>(y) * deviceWidth_; }
+  /// RGB of a device pixel inside the bitmap.
   TColor PixelAt(int x, int y) const { return ColorOfPixel(ScanLine(y)[x]); }
-  /// A QImage sharing this bitmap's memory (valid until the size changes).
+  /// A QImage sharing this bitmap's device pixels (valid until the size or scale changes),
+  /// with the bitmap's ratio as its device pixel ratio.
   QImage AsImage();
   QImage ToImage() const;  ///< a deep copy
+  /// The image's pixels as a bitmap of ratio 1.
   void FromImage(const QImage& image);
 
  private:
   void Reallocate(int width, int height);
-  /// Takes `pixels` (from the pool, width * height) in place of the current buffer.
-  void Adopt(TPixel* pixels, int width, int height);
+  /// Takes `pixels` (from the pool, the device pixels of `width` x `height` at `scale`) in
+  /// place of the current buffer.
+  void Adopt(TPixel* pixels, int width, int height, const TDeviceScale& scale);
 
   int width_ = 0;
   int height_ = 0;
-  TPixel* pixels_ = nullptr;  ///< width_ * height_ pixels from the buffer pool
+  int deviceWidth_ = 0;
+  int deviceHeight_ = 0;
+  TDeviceScale scale_;
+  TPixel* pixels_ = nullptr;  ///< deviceWidth_ * deviceHeight_ pixels from the buffer pool
   std::unique_ptr<TCanvas> canvas_;
 };
 

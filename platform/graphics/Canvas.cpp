@@ -120,16 +120,30 @@ void TCanvas::TargetResized() {
 }
 
 bool TCanvas::BeginDraw(TSurface& s) {
+  TDeviceScale scale;
+  return BeginDraw(s, scale);
+}
+
+bool TCanvas::BeginDraw(TSurface& s, TDeviceScale& scale) {
   RequireTarget();
   if (!target_) return false;
   // The target may have shrunk since SetTarget.
   const TRect clip = clip_.Intersected({0, 0, target_->Width(), target_->Height()});
+  const TDeviceScale& device = target_->DeviceScale();
   s.Pixels = target_->Empty() ? nullptr : target_->ScanLine(0);
-  s.Width = target_->Width();
-  s.Height = target_->Height();
-  s.Stride = target_->Width();
-  s.Origin = origin_;
-  s.Clip = clip.IsEmpty() ? TRect{} : Shifted(clip, -std::int64_t{origin_.X}, -std::int64_t{origin_.Y});
+  s.Width = target_->DeviceWidth();
+  s.Height = target_->DeviceHeight();
+  s.Stride = target_->DeviceWidth();
+  scale = device.At(origin_);
+  if (device.IsUnit()) {
+    s.Origin = origin_;
+    s.Clip = clip.IsEmpty() ? TRect{} : Shifted(clip, -std::int64_t{origin_.X}, -std::int64_t{origin_.Y});
+  } else {
+    // Surface coordinates are device pixels counted from the one of the canvas's (0, 0).
+    s.Origin = {device.X(origin_.X), device.Y(origin_.Y)};
+    const TRect pixels = device.Map(clip).Intersected({0, 0, s.Width, s.Height});
+    s.Clip = pixels.IsEmpty() ? TRect{} : Shifted(pixels, -std::int64_t{s.Origin.X}, -std::int64_t{s.Origin.Y});
+  }
   return !s.Clip.IsEmpty();
 }
 
@@ -147,13 +161,32 @@ TRect TCanvas::ClipRect() {
   return Shifted(clip_, -std::int64_t{origin_.X}, -std::int64_t{origin_.Y});
 }
 
+TRect TCanvas::DrawnClip() const {
+  if (!target_) return {};
+  const TRect clip = clip_.Intersected({0, 0, target_->Width(), target_->Height()});
+  return clip.IsEmpty() ? TRect{} : Shifted(clip, -std::int64_t{origin_.X}, -std::int64_t{origin_.Y});
+}
+
+TDeviceScale TCanvas::DeviceScaleAt(TPoint at) {
+  RequireTarget();
+  if (!target_) return {};
+  return target_->DeviceScale().At({SatAdd(origin_.X, at.X), SatAdd(origin_.Y, at.Y)});
+}
+
+TRect TCanvas::DeviceRect(const TRect& r) {
+  RequireTarget();
+  if (!target_) return r;
+  return target_->DeviceScale().At(origin_).Map(r);
+}
+
 bool TCanvas::WritePixels(const TRect& area, const std::function<void(const TSurface&)>& write) {
   TSurface s;
-  if (copyMode_ != TCopyMode::cmSrcCopy || !BeginDraw(s)) return false;
-  s.Clip = s.Clip.Intersected(area);
+  TDeviceScale scale;
+  if (copyMode_ != TCopyMode::cmSrcCopy || !BeginDraw(s, scale)) return false;
+  s.Clip = s.Clip.Intersected(scale.Map(area));
   if (s.Clip.IsEmpty()) return false;
   write(s);
-  EndDraw(s.Clip);
+  EndDraw(area);
   return true;
 }
 
@@ -163,15 +196,17 @@ void TCanvas::LineTo(int x, int y) {
   const TPoint from = penPos_;
   penPos_ = {x, y};
   TSurface s;
-  if (!BeginDraw(s) || pen_.Style() == TPenStyle::psClear) return;
-  qtk::Line(s, from, {x, y}, Resolved(pen_.Color()), pen_.Mode());
+  TDeviceScale scale;
+  if (!BeginDraw(s, scale) || pen_.Style() == TPenStyle::psClear) return;
+  qtk::Line(s, scale, from, {x, y}, Resolved(pen_.Color()), pen_.Mode());
   if (from != TPoint{x, y}) EndDraw(Spanning(from, {x, y}));
 }
 
 void TCanvas::FillRect(const TRect& r) {
   TSurface s;
-  if (!BeginDraw(s) || brush_.Style() == TBrushStyle::bsClear) return;
-  qtk::FillRect(s, r, Resolved(brush_.Color()));
+  TDeviceScale scale;
+  if (!BeginDraw(s, scale) || brush_.Style() == TBrushStyle::bsClear) return;
+  qtk::FillRect(s, scale, r, Resolved(brush_.Color()));
   EndDraw(r);
 }
 
@@ -191,28 +226,31 @@ struct TShapePaint {
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   TSurface s;
-  if (!BeginDraw(s)) return;
+  TDeviceScale scale;
+  if (!BeginDraw(s, scale)) return;
   const TShapePaint paint(pen_, brush_);
   if (!paint.Visible()) return;
-  qtk::Rectangle(s, {x1, y1, x2, y2}, paint.Pen(), pen_.Mode(), paint.Brush());
+  qtk::Rectangle(s, scale, {x1, y1, x2, y2}, paint.Pen(), pen_.Mode(), paint.Brush());
   EndDraw(NormalizedBox(x1, y1, x2, y2));
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   TSurface s;
-  if (!BeginDraw(s)) return;
+  TDeviceScale scale;
+  if (!BeginDraw(s, scale)) return;
   const TShapePaint paint(pen_, brush_);
   if (!paint.Visible()) return;
-  qtk::Ellipse(s, {x1, y1, x2, y2}, paint.Pen(), pen_.Mode(), paint.Brush());
+  qtk::Ellipse(s, scale, {x1, y1, x2, y2}, paint.Pen(), pen_.Mode(), paint.Brush());
   EndDraw(NormalizedBox(x1, y1, x2, y2));
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points) {
   TSurface s;
-  if (!BeginDraw(s) || points.empty()) return;
+  TDeviceScale scale;
+  if (!BeginDraw(s, scale) || points.empty()) return;
   const TShapePaint paint(pen_, brush_);
   if (!paint.Visible()) return;
-  qtk::Polygon(s, points, paint.Pen(), pen_.Mode(), paint.Brush());
+  qtk::Polygon(s, scale, points, paint.Pen(), pen_.Mode(), paint.Brush());
   TRect bounds = Spanning(points[0], points[0]);
   for (TPoint pt : points) bounds = bounds.United(Spanning(pt, pt));
   EndDraw(bounds);
@@ -220,48 +258,59 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
 
 TColor TCanvas::Pixel(int x, int y) {
   TSurface s;
-  if (!BeginDraw(s) || !s.Clip.Contains({x, y})) return clNone;
-  return ColorOfPixel(*s.At(x, y));
+  TDeviceScale scale;
+  if (!BeginDraw(s, scale)) return clNone;
+  // The first device pixel of the logical one.
+  const TPoint p{scale.X(x), scale.Y(y)};
+  if (!s.Clip.Contains(p) || !DrawnClip().Contains({x, y})) return clNone;
+  return ColorOfPixel(*s.At(p.X, p.Y));
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
   TSurface s;
-  if (!BeginDraw(s) || !s.Clip.Contains({x, y})) return;
-  *s.At(x, y) = Resolved(color);
+  TDeviceScale scale;
+  if (!BeginDraw(s, scale) || !DrawnClip().Contains({x, y})) return;
+  qtk::FillRect(s, scale, {x, y, x + 1, y + 1}, Resolved(color));
   EndDraw({x, y, x + 1, y + 1});
 }
 
 namespace {
+// The device pixels of `bitmap`, seen from its logical `origin`.
 TSurface SourceOf(const TBitmap& bitmap, TPoint origin) {
   TSurface s;
   // Only read from: the copy never writes through a source surface.
   s.Pixels = bitmap.Empty() ? nullptr : const_cast<TPixel*>(bitmap.ScanLine(0));
-  s.Width = bitmap.Width();
-  s.Height = bitmap.Height();
-  s.Stride = bitmap.Width();
-  s.Clip = {0, 0, bitmap.Width(), bitmap.Height()};
-  s.Origin = origin;
+  s.Width = bitmap.DeviceWidth();
+  s.Height = bitmap.DeviceHeight();
+  s.Stride = bitmap.DeviceWidth();
+  s.Clip = {0, 0, bitmap.DeviceWidth(), bitmap.DeviceHeight()};
+  s.Origin = {bitmap.DeviceScale().X(origin.X), bitmap.DeviceScale().Y(origin.Y)};
   return s;
 }
 }  // namespace
 
+// Rectangles of both sides become device pixels: the same numbers of them copy pixel for
+// pixel, others stretch by nearest pixel (a bitmap of a lower ratio grows as pixel art).
 void TCanvas::Draw(int x, int y, const TBitmap* bitmap) {
   TSurface s;
-  if (!BeginDraw(s) || !bitmap || bitmap->Empty()) return;
+  TDeviceScale scale;
+  if (!BeginDraw(s, scale) || !bitmap || bitmap->Empty()) return;
   const TRect dest{x, y, ClampToInt(std::int64_t{x} + bitmap->Width()), ClampToInt(std::int64_t{y} + bitmap->Height())};
   const TRect src{0, 0, static_cast<int>(dest.Width()), static_cast<int>(dest.Height())};
-  StretchCopy(s, dest, SourceOf(*bitmap, {0, 0}), src, static_cast<std::uint32_t>(copyMode_),
-              Resolved(brush_.Color()));
+  StretchCopy(s, scale.Map(dest), SourceOf(*bitmap, {0, 0}), bitmap->DeviceScale().Map(src),
+              static_cast<std::uint32_t>(copyMode_), Resolved(brush_.Color()));
   EndDraw(dest);
 }
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& src) {
   TSurface s;
-  if (!BeginDraw(s) || !source) return;
+  TDeviceScale scale;
+  if (!BeginDraw(s, scale) || !source) return;
   source->RequireTarget();
   if (!source->target_ || source->target_->Empty()) return;
-  StretchCopy(s, dest, SourceOf(*source->target_, source->origin_), src, static_cast<std::uint32_t>(copyMode_),
-              Resolved(brush_.Color()));
+  const TBitmap& from = *source->target_;
+  StretchCopy(s, scale.Map(dest), SourceOf(from, source->origin_), from.DeviceScale().At(source->origin_).Map(src),
+              static_cast<std::uint32_t>(copyMode_), Resolved(brush_.Color()));
   EndDraw(NormalizedBox(dest.Left, dest.Top, dest.Right, dest.Bottom));
 }
 

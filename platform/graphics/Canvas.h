@@ -3,6 +3,8 @@
 /// The canvas: pen, brush and font over a bitmap, seen through an origin offset and a clip
 /// rectangle. Every verb clips to the clip rectangle and the bitmap and accepts any 32-bit
 /// coordinates. Lines leave out their end pixel; filled shapes exclude right and bottom.
+/// Coordinates are logical pixels; on a bitmap of another device scale every verb draws the
+/// device pixels of its shape (Raster.h), and text is drawn at device resolution.
 
 #include <cstdint>
 #include <functional>
@@ -122,7 +124,14 @@ class QTK_PLATFORM_EXPORT TCanvas : public TPersistent {
 
   /// The clip rectangle in canvas coordinates.
   TRect ClipRect();
-  /// Hands the target's pixels to `write` as a surface in canvas coordinates, clipped to
+  /// The device scale a bitmap needs to be drawn at `at` pixel for pixel: its ratio and
+  /// phase are those of this canvas's target there (ratio 1 without a target).
+  TDeviceScale DeviceScaleAt(TPoint at);
+  /// The device pixels of `r`, counted from the device pixel of canvas point (0, 0); `r`
+  /// itself without a target.
+  TRect DeviceRect(const TRect& r);
+  /// Hands the target's pixels to `write` as a surface of device pixels counted from the
+  /// device pixel of canvas point (0, 0) (canvas coordinates at a ratio of 1), clipped to
   /// the clip rectangle and `area`, for drawing that sets every pixel there as a copy with
   /// cmSrcCopy would; `area` is then reported drawn. False, calling nothing, when there is
   /// nothing to draw on or the copy mode is another.
@@ -142,8 +151,13 @@ class QTK_PLATFORM_EXPORT TCanvas : public TPersistent {
  private:
   friend class TCanvasAccess;
   friend class TBitmap;
-  /// Acquires the target and describes it in canvas coordinates; false when there is none.
+  /// Acquires the target and describes its device pixels, counted from the one of canvas
+  /// point (0, 0), and `scale` the canvas's logical coordinates on them; false when there
+  /// is nothing to draw on.
   bool BeginDraw(TSurface& surface);
+  bool BeginDraw(TSurface& surface, TDeviceScale& scale);
+  /// The clip rectangle cut to the target, in canvas coordinates (the target acquired).
+  TRect DrawnClip() const;
   /// Reports `area` (canvas coordinates) cut to the clip, if anything of it is left.
   void EndDraw(const TRect& area);
   /// The bitmap's own canvas keeps covering the whole bitmap when its size changes.

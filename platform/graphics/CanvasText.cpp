@@ -115,13 +115,16 @@ const TTextLayout& LayoutFor(const LOGFONTA& record, std::string_view text) {
   return *entries.back().layout;
 }
 
-// A QImage over a bitmap's memory keeps its paint engine from one text to the next; making
-// one per text costs more than drawing a short text. Rebuilt when the memory or size differs.
+// A QImage over a bitmap's device pixels keeps its paint engine from one text to the next;
+// making one per text costs more than drawing a short text. Rebuilt when the memory or size
+// differs. Its own ratio is 1: the drawing maps logical coordinates itself.
 QImage& ImageOf(TBitmap& bitmap) {
   thread_local QImage image;
   thread_local const void* bits = nullptr;
-  if (bits != bitmap.ScanLine(0) || image.width() != bitmap.Width() || image.height() != bitmap.Height()) {
-    image = bitmap.AsImage();
+  const int w = bitmap.DeviceWidth(), h = bitmap.DeviceHeight();
+  if (bits != bitmap.ScanLine(0) || image.width() != w || image.height() != h) {
+    image = QImage(reinterpret_cast<uchar*>(bitmap.ScanLine(0)), w, h, static_cast<qsizetype>(w) * 4,
+                   QImage::Format_RGB32);
     bits = bitmap.ScanLine(0);
   }
   return image;
@@ -137,21 +140,39 @@ QRect ToQRect(const TRect& r) {
 TRect DrawText(const TCanvas& canvas, const TTextLayout& layout, int x, int y, const TRect& clip, bool opaque) {
   if (clip.IsEmpty() || layout.Text.isEmpty()) return {};
   const TPoint origin = TCanvasAccess::Origin(canvas);
+  TBitmap& target = *TCanvasAccess::Target(canvas);
+  const TDeviceScale& scale = target.DeviceScale();
+  const std::int64_t left = std::int64_t{x} + origin.X, top = std::int64_t{y} + origin.Y;
   QTransform toBitmap;
-  toBitmap.translate(static_cast<double>(x) + origin.X, static_cast<double>(y) + origin.Y);
+  toBitmap.translate(static_cast<double>(left), static_cast<double>(top));
   toBitmap.rotate(-layout.Angle);
   const TRect area = CoverInside(toBitmap.mapRect(layout.Extent), clip);
   if (area.IsEmpty()) return {};
 
-  QPainter painter(&ImageOf(*TCanvasAccess::Target(canvas)));
+  QPainter painter(&ImageOf(target));
   // Without NoAntialias the font engine smooths as the font or the desktop asks.
   const bool smooth = !(layout.Font.styleStrategy() & QFont::NoAntialias);
   painter.setRenderHint(QPainter::Antialiasing, smooth);
   painter.setRenderHint(QPainter::TextAntialiasing, smooth);
-  painter.setClipRect(ToQRect(clip));
-  painter.setTransform(toBitmap);
-  if (opaque && layout.Angle == 0)
-    painter.fillRect(QRect(0, 0, layout.Width, layout.Height), QColorOf(TCanvasAccess::Brush(canvas).Color()));
+  const QColor ground = QColorOf(TCanvasAccess::Brush(canvas).Color());
+  if (scale.IsUnit()) {
+    painter.setClipRect(ToQRect(clip));
+    painter.setTransform(toBitmap);
+    if (opaque && layout.Angle == 0) painter.fillRect(QRect(0, 0, layout.Width, layout.Height), ground);
+  } else {
+    // The glyphs drawn by the font engine at the device size, the cell's corner on the
+    // device pixel where its logical corner lies.
+    painter.setClipRect(ToQRect(scale.Map(clip)));
+    if (opaque && layout.Angle == 0)
+      painter.fillRect(ToQRect(scale.Map(TRect{ClampToInt(left), ClampToInt(top), ClampToInt(left + layout.Width),
+                                               ClampToInt(top + layout.Height)})),
+                       ground);
+    QTransform toDevice;
+    toDevice.translate(scale.X(left), scale.Y(top));
+    toDevice.scale(scale.Ratio, scale.Ratio);
+    toDevice.rotate(-layout.Angle);
+    painter.setTransform(toDevice);
+  }
   painter.setFont(layout.Font);
   painter.setPen(QColorOf(TCanvasAccess::Font(canvas).Color()));
   painter.drawText(QPointF(0, layout.Ascent), layout.Text);
@@ -186,8 +207,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
   if (box.IsEmpty()) return;
   TRect area;
   if (SolidBrush(*this)) {
-    QImage image = target_->AsImage();
-    QPainter(&image).fillRect(ToQRect(box), QColorOf(brush_.Color()));
+    QPainter(&ImageOf(*target_)).fillRect(ToQRect(target_->DeviceScale().Map(box)), QColorOf(brush_.Color()));
     area = box;
   }
   const TTextLayout& layout = LayoutFor(font_.LogFont(), text);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Bitmap.h"
+#include "DeviceScale.h"
 #include "Types.h"
 #include "qtk_platform_export.h"
 
@@ -39,7 +40,7 @@ struct QTK_PLATFORM_EXPORT TSurface {
   TPixel* Row(int y) const { return Pixels + (static_cast<std::ptrdiff_t>(y) + Origin.Y) * Stride; }
   /// Address of surface pixel (x, y); callers must clip.
   TPixel* At(int x, int y) const { return Row(y) + (static_cast<std::ptrdiff_t>(x) + Origin.X); }
-  static TSurface Of(TBitmap& bitmap);  ///< the whole bitmap, clipped to it
+  static TSurface Of(TBitmap& bitmap);  ///< the bitmap's device pixels, clipped to them
 };
 
 /// A half-open run of pixels Left <= x < Right on one row.
@@ -144,5 +145,28 @@ QTK_PLATFORM_EXPORT std::vector<TSpan> PolygonRowSpans(std::span<const TPoint> p
 QTK_PLATFORM_EXPORT
 void Polygon(const TSurface& s, std::span<const TPoint> points, const TPixel* pen, TPenMode penMode,
              const TPixel* brush);
+
+// ---- logical shapes on device pixels ---------------------------------------------------
+//
+// The shapes above with their geometry in logical pixels of `scale`, on a surface of device
+// pixels: logical point (0, 0) is surface point (0, 0), and the surface's clip is in device
+// pixels. Every logical pixel that a shape covers at a ratio of 1 covers its block of device
+// pixels here, the pixels between its mapped edges (DeviceScale.h), so lines and outlines
+// stay one logical pixel wide and shapes meet as they do at 1. Ellipses and the insides of
+// polygons are traced at device resolution instead, through the mapped edges of their boxes
+// and vertices, so that curves and slants stay smooth. At a ratio of 1 each is the same as
+// the shape above.
+
+QTK_PLATFORM_EXPORT void FillRect(const TSurface& s, const TDeviceScale& scale, const TRect& r, TPixel color);
+QTK_PLATFORM_EXPORT
+void Line(const TSurface& s, const TDeviceScale& scale, TPoint from, TPoint to, TPixel color, TPenMode mode);
+QTK_PLATFORM_EXPORT void Rectangle(const TSurface& s, const TDeviceScale& scale, const TRect& box, const TPixel* pen,
+                                   TPenMode penMode, const TPixel* brush);
+/// The inside at device resolution in `brush`; the outline, the inside that the box moved in
+/// by one logical pixel on each side leaves, in `pen`.
+QTK_PLATFORM_EXPORT void Ellipse(const TSurface& s, const TDeviceScale& scale, const TRect& box, const TPixel* pen,
+                                 TPenMode penMode, const TPixel* brush);
+QTK_PLATFORM_EXPORT void Polygon(const TSurface& s, const TDeviceScale& scale, std::span<const TPoint> points,
+                                 const TPixel* pen, TPenMode penMode, const TPixel* brush);
 
 }  // namespace qtk

@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Screens.h"
 
 namespace qtk::fixture {
 
-// A windowed control shown as a top-level window on the offscreen platform.
+// A windowed control shown as a top-level window on the offscreen platform, on the screen
+// of device pixel ratio `ratio` (Screens.h).
 class THost : public TWinControl {
  public:
-  explicit THost(int width = 120, int height = 90, TColor color = clWhite) : TWinControl(nullptr) {
-    SetBounds(0, 0, width, height);
+  explicit THost(int width = 120, int height = 90, TColor color = clWhite, double ratio = 1) : TWinControl(nullptr) {
+    const TPoint at = ratio == 1 ? TPoint{} : test::OnScreenOfRatio(ratio);
+    SetBounds(at.X, at.Y, width, height);
     SetColor(color);
     CreateHandle();
     Widget()->show();

@@ -59,14 +59,7 @@ class TXDisplay {
   }
 
   ~TXDisplay() {
-    for (auto* p : {program_.get(), server_.get()})
-      if (p && p->state() != QProcess::NotRunning) {
-        p->terminate();
-        if (!p->waitForFinished(3000)) {
-          p->kill();
-          p->waitForFinished(2000);
-        }
-      }
+    for (auto* p : {program_.get(), server_.get()}) End(p);
   }
   TXDisplay(const TXDisplay&) = delete;
   TXDisplay& operator=(const TXDisplay&) = delete;
@@ -81,10 +74,16 @@ class TXDisplay {
     return env;
   }
 
-  // Starts `program` and waits until its window titled `title` is shown and painted.
-  bool Launch(const QString& program, const QString& title, const QStringList& args = {}) {
+  // Starts `program` (with the environment's `settings` added, "NAME=VALUE" each) and waits
+  // until its window titled `title` is shown and painted.
+  bool Launch(const QString& program, const QString& title, const QStringList& args = {},
+              const QStringList& settings = {}) {
+    End(program_.get());  // the program started before
     program_ = std::make_unique<QProcess>();
-    program_->setProcessEnvironment(Environment());
+    window_.clear();
+    QProcessEnvironment env = Environment();
+    for (const QString& setting : settings) env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    program_->setProcessEnvironment(env);
     program_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program_->start(program, args);
     if (!program_->waitForStarted(5000)) return Fail("cannot start " + program.toStdString());
@@ -181,6 +180,15 @@ class TXDisplay {
   }
 
  private:
+  static void End(QProcess* p) {
+    if (!p || p->state() == QProcess::NotRunning) return;
+    p->terminate();
+    if (!p->waitForFinished(3000)) {
+      p->kill();
+      p->waitForFinished(2000);
+    }
+  }
+
   bool WaitForServer() {
     QElapsedTimer timer;
     timer.start();
