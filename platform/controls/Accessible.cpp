@@ -167,13 +167,18 @@ QAccessibleInterface* InterfaceOf(TControl* control) {
 // on it as further children, among the child widgets in the order of the controls.
 class TSurfaceAccessible final : public QAccessibleWidget {
  public:
-  explicit TSurfaceAccessible(TSurfaceWidget* widget) : QAccessibleWidget(widget) { ReadSurfaces().insert(widget); }
-  ~TSurfaceAccessible() override { ReadSurfaces().erase(widget()); }
+  explicit TSurfaceAccessible(TSurfaceWidget* widget) : QAccessibleWidget(widget), surface_(widget) {
+    ReadSurfaces().insert(widget);
+  }
+  // Qt deletes it when the widget goes, by which time widget() may read null.
+  ~TSurfaceAccessible() override { ReadSurfaces().erase(surface_); }
 
-  QAccessible::Role role() const override { return widget()->isWindow() ? QAccessible::Window : QAccessible::Pane; }
+  QAccessible::Role role() const override {
+    return widget() && widget()->isWindow() ? QAccessible::Window : QAccessible::Pane;
+  }
   QString text(QAccessible::Text t) const override {
     QString s = QAccessibleWidget::text(t);
-    if (s.isEmpty() && t == QAccessible::Name) s = widget()->windowTitle();  // a form in another widget
+    if (s.isEmpty() && t == QAccessible::Name && widget()) s = widget()->windowTitle();  // a form in another widget
     return s;
   }
 
@@ -198,10 +203,14 @@ class TSurfaceAccessible final : public QAccessibleWidget {
   }
 
  private:
-  TWinControl* Control() const { return static_cast<TSurfaceWidget*>(widget())->Control(); }
+  TWinControl* Control() const {
+    QWidget* w = widget();
+    return w ? static_cast<TSurfaceWidget*>(w)->Control() : nullptr;
+  }
 
   std::vector<QAccessibleInterface*> Children() const {
     std::vector<QAccessibleInterface*> widgets;
+    if (!widget()) return widgets;
     for (int i = 0, n = QAccessibleWidget::childCount(); i < n; ++i)
       if (QAccessibleInterface* iface = QAccessibleWidget::child(i)) widgets.push_back(iface);
     const TWinControl* control = Control();
@@ -227,6 +236,8 @@ class TSurfaceAccessible final : public QAccessibleWidget {
       if (!placed[j]) children.push_back(widgets[j]);
     return children;
   }
+
+  const QWidget* surface_;
 };
 
 QAccessibleInterface* SurfaceFactory(const QString&, QObject* object) {
