@@ -14,6 +14,7 @@
 #include <qpa/qplatformintegration.h>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <memory>
 #include <string>
@@ -321,6 +322,18 @@ TEST_F(DemoTree, ControlsComingAndGoingAreAnnouncedAndLeaveNoInterfaceBehind) {
   EXPECT_EQ(window->childCount(), before - 1);
 }
 
+TEST_F(DemoTree, AWidgetMadeAnewLeavesNoStaleInterfaceBehind) {
+  QAccessibleInterface* before = Of(host.ComponentWidget("ComboBox1"));
+  ASSERT_NE(before, nullptr);
+  const QAccessible::Id id = QAccessible::uniqueId(before);
+  form->ComboBox1->SetStyle(TComboBoxStyle::csDropDown);  // a widget of the new style
+  EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
+  for (QAccessibleInterface* child : Children(Window())) {
+    ASSERT_TRUE(child->isValid()) << Name(child);
+    EXPECT_FALSE(child->state().invisible) << Name(child);
+  }
+}
+
 TEST(DemoFreed, AFormFreedWhileItsTreeIsReadLeavesNothingDangling) {
   int argc = 1;
   char arg0[] = "test";
@@ -518,6 +531,17 @@ TEST_F(SwitchAction, AButtonWithoutTextsIsNamedByItsHint) {
   buttons[0]->SetBottomText("on/off");
   EXPECT_EQ(Name(iface), "Motor on/off");
   EXPECT_EQ(iface->text(QAccessible::Description), "Power");
+}
+
+TEST_F(SwitchAction, RectanglesAtTheEdgesOfThirtyTwoBitsStopWhereQtStops) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  buttons[0]->SetBounds(kMax - 5, kMin, kMax, 40);
+  const QRect r = Iface(0)->rect();
+  EXPECT_FALSE(r.isEmpty());
+  EXPECT_LE(r.left(), (1 << 30) + 1000);
+  EXPECT_GE(r.top(), -(1 << 30));
+  EXPECT_EQ(r.width(), QWIDGETSIZE_MAX);
+  EXPECT_EQ(Of(form->Widget())->childAt(r.left() + 1, r.top() + 1), Iface(0));
 }
 
 TEST(HostedForm, AFormInAQtWidgetIsAPaneUnderItAndAHostThatSpeaksForItsControlTurnsThemOff) {

@@ -1178,7 +1178,9 @@ void TWinControl::DestroyHandle() {
     surface_->hook = nullptr;
   }
   if (auto* s = dynamic_cast<TSurfaceWidget*>(w)) s->Detach();
-  w->disconnect();
+  // Silenced rather than disconnected: destroyed() still reaches those that watch the widget
+  // (Qt's accessibility cache forgets its interface by it).
+  w->blockSignals(true);
   delete w;
 }
 
