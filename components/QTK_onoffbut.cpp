@@ -688,7 +688,10 @@ void TOnOffBut::Paint() {
     if (ownEnabled_) {
       DrawLayerText(composition, p.X, p.Y, text, colorText_);
     } else {
+      // The mask, like the picture, keeps the lit copy where the grey copy's cell lies: a
+      // mask that let the parent through there would OR a highlight that is not white over it.
       comp->Brush()->SetStyle(TBrushStyle::bsClear);
+      mask->Brush()->SetStyle(TBrushStyle::bsClear);
       DrawLayerText(composition, p.X + 1, p.Y + 1, text, clBtnHighlight);
       DrawLayerText(composition, p.X, p.Y, text, clGrayText);
     }
