@@ -377,6 +377,7 @@ void TOnOffBut::SetText(int side, const std::string& text) {
   if (text == texts_[side]) return;
   texts_[side] = text;
   Invalidate();
+  NotifyAccessible(TAccessibleChange::acName);
 }
 
 void TOnOffBut::SetAlignment(int side, TAlignment alignment) {
@@ -419,9 +420,11 @@ void TOnOffBut::SetTransparent(bool on) {
 }
 
 void TOnOffBut::SetEnabled(bool enabled) {
+  const bool was = ownEnabled_, platformWas = TGraphicControl::Enabled();
   ownEnabled_ = enabled;
-  TGraphicControl::SetEnabled(enabled);
+  TGraphicControl::SetEnabled(enabled);  // tells of a change of the platform's flag
   Invalidate();
+  if (was != enabled && platformWas == enabled) NotifyAccessible(TAccessibleChange::acEnabled);
 }
 
 // ---- state and groups -------------------------------------------------------------------
@@ -430,9 +433,14 @@ void TOnOffBut::SetOnOff(bool on) {
   if (on == onOff_) return;
   if (groupIndex_ != 0 && !allowAllOff_ && !on) return;
   onOff_ = on;
-  Paint();
+  ShowSwitched();
   if (onOff_) NotifyGroup();
   OnOffChanged(this, onOff_);
+}
+
+void TOnOffBut::ShowSwitched() {
+  Paint();
+  NotifyAccessible(TAccessibleChange::acChecked);
 }
 
 void TOnOffBut::SetAllowAllOff(bool allow) {
@@ -449,10 +457,13 @@ void TOnOffBut::SetGroupIndex(int index) {
 
 void TOnOffBut::SetMode(TOOButMode mode) {
   mode_ = mode;
-  const bool was = onOff_;
+  const bool wasOn = onOff_;
   if (mode == TOOButMode::oobmSpeedBut) onOff_ = false;
   Invalidate();
-  if (onOff_ != was) OnOffChanged(this, onOff_);
+  if (wasOn != onOff_) {
+    NotifyAccessible(TAccessibleChange::acChecked);
+    OnOffChanged(this, onOff_);
+  }
 }
 
 void TOnOffBut::NotifyGroup() {
@@ -484,7 +495,7 @@ void TOnOffBut::FollowGroup(const TOnOffBut& sender) {
   if (&sender == this) return;
   if (sender.onOff_ && onOff_) {
     onOff_ = false;
-    Paint();
+    ShowSwitched();
     OnOffChanged(this, false);
   }
   allowAllOff_ = sender.allowAllOff_;
@@ -506,7 +517,7 @@ void TOnOffBut::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
   Pressed(this);
   if (groupIndex_ != 0 && !allowAllOff_ && onOff_) return;
   onOff_ = !onOff_;
-  Paint();
+  ShowSwitched();
   if (onOff_) NotifyGroup();
   OnOffChanged(this, onOff_);
 }
@@ -518,11 +529,41 @@ void TOnOffBut::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (mode_ == TOOButMode::oobmSpeedBut) {
     const bool was = onOff_;
     onOff_ = false;
-    Paint();
+    ShowSwitched();
     if (was) OnOffChanged(this, false);
   }
   TGraphicControl::Click();
   Clicked(this);
+}
+
+// ---- accessibility ----------------------------------------------------------------------
+
+TAccessibleInfo TOnOffBut::AccessibleInfo() const {
+  TAccessibleInfo info = TGraphicControl::AccessibleInfo();
+  if (mode_ == TOOButMode::oobmSpeedBut)
+    info.Role = TAccessibleRole::arToggleButton;
+  else if (groupIndex_ != 0 && !allowAllOff_)
+    info.Role = TAccessibleRole::arRadioButton;
+  else
+    info.Role = TAccessibleRole::arCheckBox;
+  std::string texts;
+  for (const std::string* text : {&TopText(), &LeftText(), &RightText(), &BottomText()})
+    if (!text->empty()) texts += (texts.empty() ? "" : " ") + *text;
+  if (!texts.empty()) info.Name = texts;
+  info.Enabled = ownEnabled_;
+  info.Checked = onOff_;
+  if (mouseAction_ != TOOButMouseAction::oomaNone)
+    info.Action = mode_ == TOOButMode::oobmSpeedBut ? TAccessibleAction::aaPress : TAccessibleAction::aaToggle;
+  return info;
+}
+
+void TOnOffBut::DoAccessibleAction() {
+  // As the mouse: a disabled button hears nothing.
+  if (!ownEnabled_ || !TGraphicControl::Enabled() || mouseAction_ == TOOButMouseAction::oomaNone) return;
+  const int x = ClampToInt(std::int64_t{leftSpace_} + glyphWidth_ / 2);
+  const int y = ClampToInt(std::int64_t{topSpace_} + glyphHeight_ / 2);
+  MouseDown(TMouseButton::mbLeft, TShiftState{TShiftStateItem::ssLeft}, x, y);
+  MouseUp(TMouseButton::mbLeft, TShiftState{}, x, y);
 }
 
 // ---- copying ----------------------------------------------------------------------------
@@ -534,6 +575,8 @@ void TOnOffBut::Assign(const TPersistent* source) {
     return;
   }
   if (src == this) return;
+  const bool wasOn = onOff_, wasEnabled = ownEnabled_;
+  const auto oldTexts = texts_;
   leftSpace_ = src->leftSpace_;
   topSpace_ = src->topSpace_;
   autoCenter_ = src->autoCenter_;
@@ -545,7 +588,6 @@ void TOnOffBut::Assign(const TPersistent* source) {
   colorShadow_ = src->colorShadow_;
   colorHighlight_ = src->colorHighlight_;
   colorDark_ = src->colorDark_;
-  const bool was = onOff_;
   onOff_ = src->onOff_;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     cells_[i]->Assign(src->cells_[i].get());
@@ -562,7 +604,10 @@ void TOnOffBut::Assign(const TPersistent* source) {
   transparent_ = src->transparent_;
   ownEnabled_ = src->ownEnabled_;
   Invalidate();
-  if (onOff_ != was) OnOffChanged(this, onOff_);
+  if (oldTexts != texts_) NotifyAccessible(TAccessibleChange::acName);
+  if (wasOn != onOff_) NotifyAccessible(TAccessibleChange::acChecked);
+  if (wasEnabled != ownEnabled_) NotifyAccessible(TAccessibleChange::acEnabled);
+  if (wasOn != onOff_) OnOffChanged(this, onOff_);
 }
 
 void TOnOffBut::AssignTo(TPersistent* dest) const {
@@ -659,7 +704,10 @@ void TOnOffBut::Paint() {
     if (ownEnabled_) {
       DrawLayerText(composition, p.X, p.Y, text, colorText_);
     } else {
+      // The mask, like the picture, keeps the lit copy where the grey copy's cell lies: a
+      // mask that let the parent through there would OR a highlight that is not white over it.
       comp->Brush()->SetStyle(TBrushStyle::bsClear);
+      mask->Brush()->SetStyle(TBrushStyle::bsClear);
       DrawLayerText(composition, p.X + 1, p.Y + 1, text, clBtnHighlight);
       DrawLayerText(composition, p.X, p.Y, text, clGrayText);
     }

@@ -27,6 +27,9 @@ Stage::Stage(QWidget* owner) : QObject(owner), owner_(owner) {
   host_->setFocusPolicy(Qt::NoFocus);
   host_->setFocusProxy(nullptr);
   Surface()->setFocusPolicy(Qt::NoFocus);
+  // The owner speaks for the control: the hidden form's controls are no accessible objects
+  // of their own and send no accessibility events.
+  Form()->SetAccessibleChildren(false);
   host_->setGeometry(owner->rect());
   host_->show();
   owner->installEventFilter(this);
