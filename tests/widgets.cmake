@@ -10,3 +10,8 @@ qtk_add_test(QtkWidgetsPluginTest SOURCES QtkWidgetsPluginTest.cpp LIBS qtk_widg
 target_compile_definitions(QtkWidgetsPluginTest PRIVATE QTK_PLUGIN_DIR="${PROJECT_BINARY_DIR}/plugins"
                                                         QTK_UI_FILE="${PROJECT_SOURCE_DIR}/examples/widgets.ui")
 add_dependencies(QtkWidgetsPluginTest qtkwidgetsplugin)
+# The example built by uic from a Designer form runs and draws its window.
+if(TARGET qtk-widgets)
+  add_test(NAME WidgetsExampleRuns COMMAND qtk-widgets --shot ${CMAKE_CURRENT_BINARY_DIR}/widgets-example.png)
+  set_tests_properties(WidgetsExampleRuns PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()

@@ -23,6 +23,9 @@ class TOnOffBut;
 
 class QTK_WIDGETS_EXPORT QtkSwitch : public QAbstractButton {
   Q_OBJECT
+  // A switch is always checkable, and its groups are its own (groupIndex).
+  Q_PROPERTY(bool checkable READ isCheckable WRITE setCheckable DESIGNABLE false)
+  Q_PROPERTY(bool autoExclusive READ autoExclusive WRITE setAutoExclusive DESIGNABLE false)
   Q_PROPERTY(ButtonStyle buttonStyle READ buttonStyle WRITE setButtonStyle)
   Q_PROPERTY(QString text READ text WRITE setText)
   Q_PROPERTY(QString leftText READ leftText WRITE setLeftText)

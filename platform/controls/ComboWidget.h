@@ -6,6 +6,7 @@
 /// (TCustomComboBox::AdoptWidget).
 
 #include <QComboBox>
+#include <memory>
 
 #include "qtk_platform_export.h"
 
@@ -22,7 +23,7 @@ class QTK_PLATFORM_EXPORT TComboWidget : public QComboBox {
   TComboWidget(TCustomComboBox* control, QWidget* parent);
   ~TComboWidget() override;
 
-  TCustomComboBox* Control() const { return control_; }
+  TCustomComboBox* Control() const;
   void showPopup() override;
   /// The list if it has been made (the box's view() would make it).
   QAbstractItemView* MadeList() const;
@@ -37,8 +38,8 @@ class QTK_PLATFORM_EXPORT TComboWidget : public QComboBox {
   void Attach(TCustomComboBox* control);
   void PrepareList();
 
-  TCustomComboBox* control_ = nullptr;
-  bool listPrepared_ = false;
+  struct Private;
+  std::unique_ptr<Private> d_;
 };
 
 }  // namespace qtk

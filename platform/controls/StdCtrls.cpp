@@ -703,42 +703,51 @@ class TListPopupStyle : public QProxyStyle {
 
 // The drop-down list (with its style and, for owner drawing, its row painter) is made when
 // it first opens: making it with the box costs a window's start-up a good part of a frame.
-TComboWidget::TComboWidget(QWidget* parent) : QComboBox(parent) { setMouseTracking(true); }
+struct TComboWidget::Private {
+  TCustomComboBox* control = nullptr;
+  bool listPrepared = false;
+};
+
+TComboWidget::TComboWidget(QWidget* parent) : QComboBox(parent), d_(std::make_unique<Private>()) {
+  setMouseTracking(true);
+}
 
 TComboWidget::TComboWidget(TCustomComboBox* control, QWidget* parent) : TComboWidget(parent) { Attach(control); }
 
 TComboWidget::~TComboWidget() = default;
 
+TCustomComboBox* TComboWidget::Control() const { return d_->control; }
+
 void TComboWidget::Attach(TCustomComboBox* control) {
-  if (control == control_) return;
-  const bool first = !control_ && !listPrepared_;
-  control_ = control;
+  if (control == d_->control) return;
+  const bool first = !d_->control && !d_->listPrepared;
+  d_->control = control;
   if (!control || !first) return;
   // The control's own signals: picks always, edited text for the editable styles.
   connect(this, &QComboBox::activated, this, [this](int index) {
-    if (control_) Guarded([&] { control_->UserSelected(index); });
+    if (Control()) Guarded([&] { Control()->UserSelected(index); });
   });
   connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {
-    if (!control_ || !isEditable()) return;
+    if (!Control() || !isEditable()) return;
     Guarded([&] {
-      control_->text_ = ToStdString(text);
-      control_->Change();
+      Control()->text_ = ToStdString(text);
+      Control()->Change();
     });
   });
 }
 
 void TComboWidget::showPopup() {
-  if (control_) Guarded([&] { control_->DropDown(); });
+  if (Control()) Guarded([&] { Control()->DropDown(); });
   PrepareList();
   QComboBox::showPopup();
 }
 
 QAbstractItemView* TComboWidget::MadeList() const {
-  return listPrepared_ ? view() : findChild<QAbstractItemView*>();
+  return d_->listPrepared ? view() : findChild<QAbstractItemView*>();
 }
 
 void TComboWidget::paintEvent(QPaintEvent* event) {
-  if (!control_ || !control_->OwnerDrawn()) {
+  if (!Control() || !Control()->OwnerDrawn()) {
     QComboBox::paintEvent(event);
     return;
   }
@@ -754,7 +763,7 @@ void TComboWidget::paintEvent(QPaintEvent* event) {
   if (!isEnabled()) state.Include(TOwnerDrawStateItem::odDisabled);
   TBitmap bitmap;
   PrepareBitmap(bitmap, painter, face.topLeft(), face.size());
-  Guarded([&] { control_->PaintItem(control_->ItemIndex(), ToTRect(face), state, bitmap); });
+  Guarded([&] { Control()->PaintItem(Control()->ItemIndex(), ToTRect(face), state, bitmap); });
   DrawBitmap(painter, face.topLeft(), bitmap);
   if (hasFocus()) DrawFocus(&painter, this, face);
 }
@@ -762,8 +771,8 @@ void TComboWidget::paintEvent(QPaintEvent* event) {
 void TComboWidget::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
   const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-  if (control_ && !isEditable() && plain && !text.isEmpty() && text.at(0).isPrint()) {
-    Guarded([&] { control_->TypeToSelect(ToStdString(text)); });
+  if (Control() && !isEditable() && plain && !text.isEmpty() && text.at(0).isPrint()) {
+    Guarded([&] { Control()->TypeToSelect(ToStdString(text)); });
     event->accept();
     return;
   }
@@ -771,12 +780,12 @@ void TComboWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void TComboWidget::PrepareList() {
-  if (listPrepared_) return;
-  listPrepared_ = true;
+  if (d_->listPrepared) return;
+  d_->listPrepared = true;
   auto* style = new TListPopupStyle;
   style->setParent(this);
   setStyle(style);
-  if (control_ && control_->OwnerDrawn()) setItemDelegate(new TItemDelegate(control_, this));
+  if (Control() && Control()->OwnerDrawn()) setItemDelegate(new TItemDelegate(Control(), this));
 }
 
 // ---- TCustomComboBox ------------------------------------------------------------------
