@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QToolTip>
 
 #include "Font.h"
 #include "QTK_Colsel.h"
@@ -77,8 +78,16 @@ TEST(QtkColorCombo, PicksRaiseTheSignals) {
   EXPECT_EQ(changes, 3);        // the selector's own event keeps its meaning
 }
 
-TEST(QtkColorCombo, FollowsEnabledAndFont) {
+TEST(QtkColorCombo, FollowsEnabledFontAndTooltip) {
   QtkColorCombo combo;
+  combo.setToolTip("The label's background");
+  combo.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), combo.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&combo, &help);
+  EXPECT_EQ(QToolTip::text(), "The label's background");  // Qt's own tooltip, as any widget's
+  QToolTip::hideText();
+
   combo.setEnabled(false);
   EXPECT_FALSE(combo.colorSelector()->Enabled());
   combo.setEnabled(true);

@@ -204,6 +204,19 @@ TEST_F(QtkSwitchTest, AccessibleAsOneCheckBox) {
   EXPECT_EQ(window->childCount(), 1);
 }
 
+// A larger glyph or a new text asks the layout for more room at once.
+TEST_F(QtkSwitchTest, ContentChangesResizeItInItsLayout) {
+  QtkSwitch* sw = Add("Enable");
+  Show();
+  const QSize before = sw->size();
+  sw->setButtonStyle(QtkSwitch::PedestrianLight);
+  sw->setBottomText("Walk when green");
+  Settle();
+  EXPECT_GT(sw->sizeHint().height(), before.height());
+  EXPECT_GE(sw->height(), sw->sizeHint().height());
+  EXPECT_GE(sw->width(), sw->sizeHint().width());
+}
+
 // A palette given to the window reaches the switch: its face is the palette's button colour.
 TEST_F(QtkSwitchTest, FollowsThePalette) {
   QtkSwitch* sw = Add("Enable logging");
