@@ -20,7 +20,12 @@ void EnsurePlatform() {
 
 Stage::Stage(QWidget* owner) : QObject(owner), owner_(owner) {
   EnsurePlatform();
-  host_ = new TFormHost(owner);
+  // The form takes the owner's size once Qt lays the owner out; till then it is too small
+  // to cost a surface (a blank form's own size would cost one of 320 x 240 pixels).
+  auto* form = new TForm(nullptr);
+  form->SetClientWidth(1);
+  form->SetClientHeight(1);
+  host_ = new TFormHost(form, owner);
   host_->setObjectName(QStringLiteral("qtk_stage"));
   HideFromAccessibility(host_);
   // The owner is the focus stop and the accessible object; the stage's widgets are neither.
