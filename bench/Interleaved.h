@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <deque>
 #include <vector>
@@ -99,5 +100,29 @@ class TInterleaved {
 // scripts/bench-tables.py copies between the markers of the same name in the documents.
 inline void BeginTable(const char* name) { std::printf("@@table %s\n", name); }
 inline void EndTable() { std::printf("@@end\n"); }
+
+// One row of a table of ours against a Qt peer: what is timed, the peer, and the two cases.
+struct TPair {
+  const char* Label;
+  const char* Peer;
+  std::string OursKey, PeerKey;
+};
+
+// Table NAME of the pairs: each side's median CPU and wall time and ours over the peer's.
+inline void PrintPairTable(const char* name, const char* firstColumn, const TInterleaved& cases,
+                           std::initializer_list<TPair> pairs) {
+  BeginTable(name);
+  std::printf("| %s | Qt peer | peer, CPU / wall | ours, CPU / wall | ratio, CPU | ratio, wall |\n", firstColumn);
+  std::printf("|---|---|---:|---:|---:|---:|\n");
+  for (const TPair& p : pairs) {
+    const TTimedCase* o = cases.Find(p.OursKey);
+    const TTimedCase* q = cases.Find(p.PeerKey);
+    if (!o || !q) continue;
+    std::printf("| %s | %s | %.0f / %.0f us | %.0f / %.0f us | %.2fx | %.2fx |\n", p.Label, p.Peer,
+                q->MedianCpu() / 1e3, q->MedianWall() / 1e3, o->MedianCpu() / 1e3, o->MedianWall() / 1e3,
+                o->MedianCpu() / q->MedianCpu(), o->MedianWall() / q->MedianWall());
+  }
+  EndTable();
+}
 
 }  // namespace qtk::bench

@@ -98,15 +98,6 @@ int main(int argc, char** argv) {
   (void)QTest::qWaitForWindowExposed(&clicks);
   QWidget* surface = sw->onOffButton()->Parent()->Widget();
 
-  struct Pair {
-    const char *Label, *Peer, *PeerKey, *OursKey;
-  };
-  const Pair pairs[] = {
-      {"switch: make, lay out, paint", "QCheckBox", "peer-check", "switch"},
-      {"turned label: make, lay out, paint", "QLabel", "peer-label", "label"},
-      {"colour box: make, lay out, paint", "QComboBox of 20 swatches", "peer-combo", "combo"},
-      {"switch click", "QCheckBox click", "peer-click", "click"},
-  };
   TInterleaved cases;
   cases.Add("peer-check", [&] { MakeIn(window, [] { return new QCheckBox("Enable logging"); }); });
   cases.Add("switch", [&] { MakeIn(window, [] { return new QtkSwitch("Enable logging"); }); });
@@ -124,16 +115,12 @@ int main(int argc, char** argv) {
   cases.Add("click", [&] { Click(surface, sw->rect().center()); });
   cases.Run(rounds, batchMs * 1e6);
 
-  BeginTable("widgets");
-  std::printf("| case | Qt peer | peer, CPU / wall | ours, CPU / wall | ratio, CPU | ratio, wall |\n");
-  std::printf("|---|---|---:|---:|---:|---:|\n");
-  for (const Pair& p : pairs) {
-    const TTimedCase* peer = cases.Find(p.PeerKey);
-    const TTimedCase* ours = cases.Find(p.OursKey);
-    std::printf("| %s | %s | %.0f / %.0f us | %.0f / %.0f us | %.2fx | %.2fx |\n", p.Label, p.Peer,
-                peer->MedianCpu() / 1e3, peer->MedianWall() / 1e3, ours->MedianCpu() / 1e3, ours->MedianWall() / 1e3,
-                ours->MedianCpu() / peer->MedianCpu(), ours->MedianWall() / peer->MedianWall());
-  }
-  EndTable();
+  PrintPairTable("widgets", "case", cases,
+                 {
+                     {"switch: make, lay out, paint", "QCheckBox", "switch", "peer-check"},
+                     {"turned label: make, lay out, paint", "QLabel", "label", "peer-label"},
+                     {"colour box: make, lay out, paint", "QComboBox of 20 swatches", "combo", "peer-combo"},
+                     {"switch click", "QCheckBox click", "click", "peer-click"},
+                 });
   return 0;
 }
