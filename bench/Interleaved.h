@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <initializer_list>
@@ -100,6 +101,23 @@ class TInterleaved {
 // scripts/bench-tables.py copies between the markers of the same name in the documents.
 inline void BeginTable(const char* name) { std::printf("@@table %s\n", name); }
 inline void EndTable() { std::printf("@@end\n"); }
+
+// The options of the interleaved programs, --rounds=N and --batch-ms=M, into `rounds` and
+// `batchMs`; false, with the usage on standard error, for anything else.
+inline bool ReadRoundOptions(int argc, char** argv, const char* program, int& rounds, double& batchMs) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--rounds=", 0) == 0) {
+      rounds = std::max(1, std::atoi(a.c_str() + 9));
+    } else if (a.rfind("--batch-ms=", 0) == 0) {
+      batchMs = std::max(0.1, std::atof(a.c_str() + 11));
+    } else {
+      std::fprintf(stderr, "usage: %s [--rounds=N] [--batch-ms=M]\n", program);
+      return false;
+    }
+  }
+  return true;
+}
 
 // One row of a table of ours against a Qt peer: what is timed, the peer, and the two cases.
 struct TPair {

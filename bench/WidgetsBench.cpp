@@ -69,17 +69,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int rounds = 15;
   double batchMs = 6;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a.rfind("--rounds=", 0) == 0)
-      rounds = std::max(1, std::atoi(a.c_str() + 9));
-    else if (a.rfind("--batch-ms=", 0) == 0)
-      batchMs = std::atof(a.c_str() + 11);
-    else {
-      std::fprintf(stderr, "usage: WidgetsBench [--rounds=N] [--batch-ms=M]\n");
-      return 2;
-    }
-  }
+  if (!ReadRoundOptions(argc, argv, "WidgetsBench", rounds, batchMs)) return 2;
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   QWidget window;
