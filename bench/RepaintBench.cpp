@@ -100,13 +100,7 @@ int main(int argc, char** argv) {
   double batchMs = 20;
   std::string profile;
   int calls = 100;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(a.c_str() + 9));
-    if (a.rfind("--batch-ms=", 0) == 0) batchMs = std::max(1.0, std::atof(a.c_str() + 11));
-    if (a.rfind("--profile=", 0) == 0) profile = a.substr(10);
-    if (a.rfind("--calls=", 0) == 0) calls = std::max(1, std::atoi(a.c_str() + 8));
-  }
+  if (!ReadRoundOptions(argc, argv, "RepaintBench", rounds, batchMs, &profile, &calls)) return 2;
   UseScreensOfThreeRatios();
   int qtArgc = 1;
   TWindow windows[] = {{1, nullptr}, {1.5, nullptr}, {2, nullptr}};

@@ -15,3 +15,5 @@ qtk_add_bench(RepaintBench SOURCES RepaintBench.cpp LIBS qtk_demo_form qtk_compo
 target_include_directories(RepaintBench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/demo)
 qtk_add_bench(ManyButtonsBench SOURCES ManyButtonsBench.cpp LIBS qtk_components Qt6::Widgets Qt6::Test)
 target_include_directories(ManyButtonsBench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+qtk_add_bench(WidgetsBench SOURCES WidgetsBench.cpp LIBS qtk_widgets Qt6::Widgets Qt6::Test)
+target_include_directories(WidgetsBench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -398,6 +398,7 @@ void TOnOffBut::SetText(int side, const std::string& text) {
   if (text == texts_[side]) return;
   texts_[side] = text;
   Invalidate();
+  NotifyAccessible(TAccessibleChange::acName);
 }
 
 void TOnOffBut::SetAlignment(int side, TAlignment alignment) {
@@ -440,9 +441,11 @@ void TOnOffBut::SetTransparent(bool on) {
 }
 
 void TOnOffBut::SetEnabled(bool enabled) {
+  const bool was = ownEnabled_, platformWas = TGraphicControl::Enabled();
   ownEnabled_ = enabled;
-  TGraphicControl::SetEnabled(enabled);
+  TGraphicControl::SetEnabled(enabled);  // tells of a change of the platform's flag
   Invalidate();
+  if (was != enabled && platformWas == enabled) NotifyAccessible(TAccessibleChange::acEnabled);
 }
 
 // ---- state and groups -------------------------------------------------------------------
@@ -451,8 +454,14 @@ void TOnOffBut::SetOnOff(bool on) {
   if (on == onOff_) return;
   if (groupIndex_ != 0 && !allowAllOff_ && !on) return;
   onOff_ = on;
-  PaintNow();
+  ShowSwitched();
   if (onOff_) NotifyGroup();
+  OnOffChanged(this, onOff_);
+}
+
+void TOnOffBut::ShowSwitched() {
+  PaintNow();
+  NotifyAccessible(TAccessibleChange::acChecked);
 }
 
 void TOnOffBut::SetAllowAllOff(bool allow) {
@@ -469,8 +478,13 @@ void TOnOffBut::SetGroupIndex(int index) {
 
 void TOnOffBut::SetMode(TOOButMode mode) {
   mode_ = mode;
+  const bool wasOn = onOff_;
   if (mode == TOOButMode::oobmSpeedBut) onOff_ = false;
   Invalidate();
+  if (wasOn != onOff_) {
+    NotifyAccessible(TAccessibleChange::acChecked);
+    OnOffChanged(this, onOff_);
+  }
 }
 
 void TOnOffBut::NotifyGroup() {
@@ -495,12 +509,17 @@ void TOnOffBut::ButtonPressed(TMessage& message) {
     for (int i = 0; i < parent->ControlCount(); ++i)
       if (reinterpret_cast<std::intptr_t>(parent->Controls(i)) == message.LParam)
         sender = dynamic_cast<TOnOffBut*>(parent->Controls(i));
-  if (!sender || sender == this) return;
-  if (sender->onOff_ && onOff_) {
+  if (sender) FollowGroup(*sender);
+}
+
+void TOnOffBut::FollowGroup(const TOnOffBut& sender) {
+  if (&sender == this) return;
+  if (sender.onOff_ && onOff_) {
     onOff_ = false;
-    PaintNow();
+    ShowSwitched();
+    OnOffChanged(this, false);
   }
-  allowAllOff_ = sender->allowAllOff_;
+  allowAllOff_ = sender.allowAllOff_;
 }
 
 // ---- mouse ------------------------------------------------------------------------------
@@ -516,20 +535,56 @@ bool TOnOffBut::Accepts(TMouseButton button, int x, int y) const {
 void TOnOffBut::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TGraphicControl::MouseDown(button, shift, x, y);
   if (!Accepts(button, x, y)) return;
+  Pressed(this);
   if (groupIndex_ != 0 && !allowAllOff_ && onOff_) return;
   onOff_ = !onOff_;
-  PaintNow();
+  ShowSwitched();
   if (onOff_) NotifyGroup();
+  OnOffChanged(this, onOff_);
 }
 
 void TOnOffBut::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TGraphicControl::MouseUp(button, shift, x, y);
   if (!Accepts(button, x, y)) return;
+  Released(this);
   if (mode_ == TOOButMode::oobmSpeedBut) {
+    const bool was = onOff_;
     onOff_ = false;
-    PaintNow();
+    ShowSwitched();
+    if (was) OnOffChanged(this, false);
   }
   TGraphicControl::Click();
+  Clicked(this);
+}
+
+// ---- accessibility ----------------------------------------------------------------------
+
+TAccessibleInfo TOnOffBut::AccessibleInfo() const {
+  TAccessibleInfo info = TGraphicControl::AccessibleInfo();
+  if (mode_ == TOOButMode::oobmSpeedBut)
+    info.Role = TAccessibleRole::arToggleButton;
+  else if (groupIndex_ != 0 && !allowAllOff_)
+    info.Role = TAccessibleRole::arRadioButton;
+  else
+    info.Role = TAccessibleRole::arCheckBox;
+  std::string texts;
+  for (const std::string* text : {&TopText(), &LeftText(), &RightText(), &BottomText()})
+    if (!text->empty()) texts += (texts.empty() ? "" : " ") + *text;
+  if (!texts.empty()) info.Name = texts;
+  info.Enabled = ownEnabled_;
+  info.Checked = onOff_;
+  if (mouseAction_ != TOOButMouseAction::oomaNone)
+    info.Action = mode_ == TOOButMode::oobmSpeedBut ? TAccessibleAction::aaPress : TAccessibleAction::aaToggle;
+  return info;
+}
+
+void TOnOffBut::DoAccessibleAction() {
+  // As the mouse: a disabled button hears nothing.
+  if (!ownEnabled_ || !TGraphicControl::Enabled() || mouseAction_ == TOOButMouseAction::oomaNone) return;
+  const int x = ClampToInt(std::int64_t{leftSpace_} + glyphWidth_ / 2);
+  const int y = ClampToInt(std::int64_t{topSpace_} + glyphHeight_ / 2);
+  MouseDown(TMouseButton::mbLeft, TShiftState{TShiftStateItem::ssLeft}, x, y);
+  MouseUp(TMouseButton::mbLeft, TShiftState{}, x, y);
 }
 
 // ---- copying ----------------------------------------------------------------------------
@@ -541,6 +596,8 @@ void TOnOffBut::Assign(const TPersistent* source) {
     return;
   }
   if (src == this) return;
+  const bool wasOn = onOff_, wasEnabled = ownEnabled_;
+  const auto oldTexts = texts_;
   leftSpace_ = src->leftSpace_;
   topSpace_ = src->topSpace_;
   autoCenter_ = src->autoCenter_;
@@ -565,6 +622,10 @@ void TOnOffBut::Assign(const TPersistent* source) {
   transparent_ = src->transparent_;
   ownEnabled_ = src->ownEnabled_;
   Invalidate();
+  if (oldTexts != texts_) NotifyAccessible(TAccessibleChange::acName);
+  if (wasOn != onOff_) NotifyAccessible(TAccessibleChange::acChecked);
+  if (wasEnabled != ownEnabled_) NotifyAccessible(TAccessibleChange::acEnabled);
+  if (wasOn != onOff_) OnOffChanged(this, onOff_);
 }
 
 void TOnOffBut::AssignTo(TPersistent* dest) const {
@@ -657,7 +718,10 @@ bool TOnOffBut::Compose(TBitmap& composition, TBitmap& maskBitmap, TRect& part) 
     if (ownEnabled_) {
       DrawLayerText(composition, maskBitmap, p.X, p.Y, text, colorText_);
     } else {
+      // The mask, like the picture, keeps the lit copy where the grey copy's cell lies: a
+      // mask that let the parent through there would OR a highlight that is not white over it.
       comp->Brush()->SetStyle(TBrushStyle::bsClear);
+      mask->Brush()->SetStyle(TBrushStyle::bsClear);
       DrawLayerText(composition, maskBitmap, p.X + 1, p.Y + 1, text, clBtnHighlight);
       DrawLayerText(composition, maskBitmap, p.X, p.Y, text, clGrayText);
     }

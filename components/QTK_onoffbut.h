@@ -163,6 +163,25 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   /// cannot paint.
   const TBitmap& MaskBitmap() const;
 
+  /// For code beside the form's events. OnOffChanged comes with every change of OnOff:
+  /// the user's, a program's, a group's, a mode's or an Assign's. Pressed and Released come
+  /// with each press and release that the button accepts (MouseAction), Clicked with OnClick.
+  TMulticastEvent<TObject*, bool> OnOffChanged;
+  TMulticastEvent<TObject*> Pressed, Released, Clicked;
+
+  /// What a button does when `sender`, a button of its group, turned on or changed the
+  /// group's AllowAllOff: it turns off if both are on, and takes the sender's AllowAllOff.
+  /// The parent's broadcast calls it for siblings; a program calls it for a group that spans
+  /// parents (the switches of Qt widgets, each on a form of its own).
+  void FollowGroup(const TOnOffBut& sender);
+
+  /// A check box; a radio button in a group that keeps one button on (AllowAllOff off); a
+  /// toggle button in the speed mode. Named by its texts (top, left, right, bottom), else as
+  /// any control. Its action is a click, unless the mouse does nothing (oomaNone).
+  TAccessibleInfo AccessibleInfo() const override;
+  /// What a left click on the glyph's middle does, with its mouse events.
+  void DoAccessibleAction() override;
+
   void Dispatch(TMessage& message) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -182,6 +201,8 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   void HandleResize();
   bool Accepts(TMouseButton button, int x, int y) const;
   void SetText(int side, const std::string& text);
+  /// Paints the new state at once and tells assistive technology.
+  void ShowSwitched();
   void SetAlignment(int side, TAlignment alignment);
   /// Composes the picture and its mask of the part the parent shows, `part`; false when the
   /// button shows nothing.

@@ -10,9 +10,12 @@ build=${1:-"$here/build"}
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-tools-dev libqt6opengl6-dev  # the Designer plugin (QtUiPlugin), QUiLoader (QtUiTools needs Qt6OpenGL)
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
   fonts-liberation2 fontconfig doxygen
   xvfb xdotool x11-apps x11-xserver-utils  # the demo on a real X server: Xvfb, X input, xwd, xrdb
+  qt6-base-private-dev                     # tests that tell Qt a screen reader listens
+  dbus at-spi2-core python3-pyatspi        # a screen reader's view: the accessibility bus and a client of it
 )
 # The fuzz configuration (-DQTK_FUZZ=ON) alone needs clang and its libFuzzer runtime.
 fuzz=false

@@ -16,10 +16,12 @@
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
-#include <optional>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <utility>
 
+#include "Accessible.h"
 #include "InputState.h"
 #include "Menus.h"
 #include "Numerics.h"
@@ -359,6 +361,7 @@ struct SurfaceState {
   TControl* clickTarget = nullptr;  // pressed with the left button (not a double click)
   QObject* hook = nullptr;          // event filter on the widget
   TWindowColors colors;             // of the widget's palette, for a form
+  bool adopted = false;             // the widget is the program's (AdoptWidget)
 };
 
 // Forwards focus, key and help events of a control's widget to the control, and for
@@ -407,8 +410,13 @@ class TWidgetHook : public QObject {
         // when it closes.
         if (mouse_ && gMouseControl == control_ && !QApplication::activePopupWidget()) SetMouseControl(nullptr);
         return false;
+      case QEvent::Move:
+      case QEvent::Resize:
+        if (control_->surface_->adopted) control_->WidgetMoved(ToTRect(control_->widget_->geometry()));
+        return false;
       case QEvent::ToolTip: {
-        if (!mouse_) return false;
+        // An adopted widget shows its own tooltip unless the control has one to show.
+        if (!mouse_ || (control_->surface_->adopted && !control_->ShowHint())) return false;
         auto* e = static_cast<QHelpEvent*>(event);
         ShowHintOf(control_, control_->Widget(), control_->Widget()->rect(), ToTPoint(QPointF(e->globalPos())));
         return true;
@@ -552,6 +560,7 @@ TControl::TControl(TComponent* owner)
 }
 
 TControl::~TControl() {
+  accessibility::Forget(this);
   drag::ControlDestroyed(this);
   if (gMouseControl == this) gMouseControl = nullptr;
   LeaveParent();
@@ -570,6 +579,7 @@ void TControl::LeaveParent() {
   if (!parent_) return;
   TWinControl* old = parent_;
   if (!IsWindowed() && visible_ && !old->IsDestroying()) old->InvalidateRect(BoundsRect());
+  accessibility::Forget(this);
   old->RemoveControl(this);
   parent_ = nullptr;
   if (align_ != TAlign::alNone && !old->IsDestroying()) old->AlignControls();
@@ -583,6 +593,7 @@ void TControl::SetParent(TWinControl* parent) {
   if (!parent) return;
   parent_ = parent;
   parent->InsertControl(this);
+  if (!IsWindowed()) accessibility::Joined(this);
   ParentColorChanged();
   ParentFontChanged();
   ParentShowHintChanged();
@@ -592,6 +603,10 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  if (!anchorMove_ && !(parent_ && parent_->aligning_)) {
+    requestedWidth_ = width;
+    requestedHeight_ = height;
+  }
   const bool aligned = align_ != TAlign::alNone && parent_ && !parent_->aligning_;
   if (aligned) {
     const TRect r = parent_->AlignedBounds(this, Bounds(left, top, width, height));
@@ -612,6 +627,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     parent_->InvalidateRect(old);
     parent_->InvalidateRect(BoundsRect());
   }
+  if (!IsWindowed()) NotifyAccessible(TAccessibleChange::acLocation);
   if (IsWindowed()) static_cast<TWinControl*>(this)->BoundsUpdated();
   if (aligned) parent_->AlignControls();
   if (!Loading()) Resize();
@@ -692,6 +708,7 @@ void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
   VisibleChanged();
+  if (!IsWindowed()) NotifyAccessible(visible ? TAccessibleChange::acShown : TAccessibleChange::acHidden);
   if (parent_ && align_ != TAlign::alNone) parent_->AlignControls();
 }
 
@@ -699,6 +716,7 @@ void TControl::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   EnabledChanged();
+  if (!IsWindowed()) NotifyAccessible(TAccessibleChange::acEnabled);
 }
 
 void TControl::SetColor(TColor color) {
@@ -855,6 +873,7 @@ void TControl::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
   TextChanged();
+  if (!IsWindowed()) NotifyAccessible(TAccessibleChange::acName);
 }
 
 const TSysColors* TControl::WindowSysColors() const {
@@ -887,6 +906,15 @@ void TControl::Repaint() {
 }
 
 void TControl::Dispatch(TMessage& message) { (void)message; }
+
+TAccessibleInfo TControl::AccessibleInfo() const {
+  TAccessibleInfo info;
+  info.Name = caption_.empty() ? GetShortHint(hint_) : caption_;
+  info.Enabled = enabled_;
+  return info;
+}
+
+void TControl::NotifyAccessible(TAccessibleChange change) { accessibility::Notify(this, change); }
 
 std::intptr_t TControl::Perform(std::uint32_t msg, std::intptr_t wparam, std::intptr_t lparam) {
   TMessage m{msg, wparam, lparam, 0};
@@ -1024,7 +1052,10 @@ TWinControl::~TWinControl() {
   SetState(TComponentStateItem::csDestroying, true);
   DestroyHandle();
   // The children leave with their parent; their owner frees them.
-  for (TControl* c : controls_) c->parent_ = nullptr;
+  for (TControl* c : controls_) {
+    accessibility::Forget(c);
+    c->parent_ = nullptr;
+  }
   controls_.clear();
   tabList_.clear();
 }
@@ -1146,6 +1177,27 @@ void TWinControl::CreateHandle() {
   }
   widget_ = CreateWidget(parentWidget);
   if (!widget_) return;
+  HookWidget();
+  InitWidget();
+  for (TControl* c : controls_)
+    if (c->IsWindowed()) static_cast<TWinControl*>(c)->CreateHandle();
+  ApplyTabOrder();
+}
+
+void TWinControl::AdoptWidget(QWidget* widget) {
+  if (!widget || widget_ || Parent())
+    throw EInvalidOperation(Fmt("Control '%s' cannot adopt a widget", {Name()}));
+  widget_ = widget;
+  surface_->adopted = true;
+  HookWidget();
+  const QRect g = widget->geometry();
+  TFlagScope<bool> placing(placing_, true);
+  SetBounds(g.x(), g.y(), g.width(), g.height());
+}
+
+bool TWinControl::WidgetAdopted() const { return widget_ && surface_->adopted; }
+
+void TWinControl::HookWidget() {
   const bool surface = dynamic_cast<TSurfaceWidget*>(widget_) != nullptr;
   auto* hook = new TWidgetHook(this, !surface);
   hook->setParent(widget_);
@@ -1153,11 +1205,8 @@ void TWinControl::CreateHandle() {
   surface_->hook = hook;
   // Qt deletes child widgets with their parent; the control must not keep a stale pointer.
   QObject::connect(widget_, &QObject::destroyed, hook, [this] { widget_ = nullptr; });
-  if (widget_->focusPolicy() != Qt::NoFocus) widget_->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
-  InitWidget();
-  for (TControl* c : controls_)
-    if (c->IsWindowed()) static_cast<TWinControl*>(c)->CreateHandle();
-  ApplyTabOrder();
+  if (!surface_->adopted && widget_->focusPolicy() != Qt::NoFocus)
+    widget_->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TWinControl::InitWidget() {
@@ -1168,7 +1217,15 @@ void TWinControl::InitWidget() {
   const QFont font = ToQFont(*Font());
   if (!Parent() || !ParentFont() || widget_->font() != font) widget_->setFont(font);
   if (Cursor() != crDefault) ShowCursorOf(nullptr);
+  if (!accessibleLabel_.empty() && widget_->accessibleName().isEmpty())
+    widget_->setAccessibleName(ToQString(accessibleLabel_));
   if (Parent()) widget_->setVisible(Visible());
+}
+
+void TWinControl::SetAccessibleLabel(const std::string& name) {
+  if (name == accessibleLabel_) return;
+  const std::string old = std::exchange(accessibleLabel_, name);
+  if (widget_ && widget_->accessibleName() == ToQString(old)) widget_->setAccessibleName(ToQString(name));
 }
 
 void TWinControl::DestroyHandle() {
@@ -1186,8 +1243,14 @@ void TWinControl::DestroyHandle() {
     delete surface_->hook;
     surface_->hook = nullptr;
   }
+  if (surface_->adopted) {
+    surface_->adopted = false;  // the program's widget: it stays, with its connections
+    return;
+  }
   if (auto* s = dynamic_cast<TSurfaceWidget*>(w)) s->Detach();
-  w->disconnect();
+  // Silenced rather than disconnected: destroyed() still reaches those that watch the widget
+  // (Qt's accessibility cache forgets its interface by it).
+  w->blockSignals(true);
   delete w;
 }
 
@@ -1198,7 +1261,7 @@ QRect TWinControl::PlacedGeometry() const {
 }
 
 void TWinControl::PlaceWidget() {
-  if (!widget_) return;
+  if (!widget_ || surface_->adopted) return;
   TFlagScope<bool> placing(placing_, true);
   widget_->setGeometry(PlacedGeometry());
 }
@@ -1206,8 +1269,9 @@ void TWinControl::PlaceWidget() {
 void TWinControl::WidgetMoved(const TRect& widgetRect) {
   // Only a top-level window is moved or sized by anyone but the control itself; where the
   // control placed it (within Qt's limits) is no change.
-  if (placing_ || Parent() || widgetRect == ToTRect(PlacedGeometry())) return;
-  const TRect b = BoundsFromWidget(widgetRect);
+  const bool adopted = surface_->adopted;
+  if (placing_ || (Parent() && !adopted) || (!adopted && widgetRect == ToTRect(PlacedGeometry()))) return;
+  const TRect b = adopted ? widgetRect : BoundsFromWidget(widgetRect);
   if (b == BoundsRect()) return;
   {
     TFlagScope<bool> placing(placing_, true);
@@ -1223,7 +1287,7 @@ void TWinControl::BoundsUpdated() {
 }
 
 void TWinControl::FontChanged() {
-  if (widget_) widget_->setFont(ToQFont(*Font()));
+  if (widget_ && !surface_->adopted) widget_->setFont(ToQFont(*Font()));
   TControl::FontChanged();
 }
 
@@ -1235,12 +1299,12 @@ void TWinControl::SysColorsChanged() {
 }
 
 void TWinControl::EnabledChanged() {
-  if (widget_) widget_->setEnabled(Enabled());
+  if (widget_ && !surface_->adopted) widget_->setEnabled(Enabled());
   TControl::EnabledChanged();
 }
 
 void TWinControl::VisibleChanged() {
-  if (widget_) widget_->setVisible(Visible());
+  if (widget_ && !surface_->adopted) widget_->setVisible(Visible());
 }
 
 void TWinControl::Loaded() {
@@ -1681,6 +1745,7 @@ void TWinControl::SurfaceToolTip(TPoint p, TPoint screen) {
 // ---- TSurfaceWidget ------------------------------------------------------------------
 
 TSurfaceWidget::TSurfaceWidget(TWinControl* control, QWidget* parent) : QWidget(parent), control_(control) {
+  accessibility::InstallFactory();
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }

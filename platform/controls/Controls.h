@@ -104,6 +104,30 @@ struct QTK_PLATFORM_EXPORT TMessage {
 inline constexpr std::uint32_t CM_BASE = 0xB000;
 inline constexpr std::uint32_t CM_BUTTONPRESSED = CM_BASE + 24;
 
+/// What assistive technology (a screen reader, through Qt's accessibility) is told a graphic
+/// control is; a windowed control is its widget and keeps Qt's own interface.
+enum class TAccessibleRole : std::uint8_t {
+  arNone,          ///< decoration: left out of the tree
+  arGraphic,       ///< a picture
+  arStaticText,    ///< a caption
+  arCheckBox,      ///< a switch that keeps its state
+  arRadioButton,   ///< one of a group of which one is on
+  arToggleButton,  ///< a button that is on only while it is held
+};
+/// The action assistive technology may run in the user's place: what a click does.
+enum class TAccessibleAction : std::uint8_t { aaNone, aaToggle, aaPress };
+/// What assistive technology reads of a graphic control.
+struct QTK_PLATFORM_EXPORT TAccessibleInfo {
+  TAccessibleRole Role = TAccessibleRole::arGraphic;
+  std::string Name;
+  bool Enabled = true;
+  bool Checked = false;  ///< switches that are on
+  TAccessibleAction Action = TAccessibleAction::aaNone;
+  TWinControl* LabelFor = nullptr;  ///< the control that this one names (a label's FocusControl)
+};
+/// What changed about a control that assistive technology may have read.
+enum class TAccessibleChange : std::uint8_t { acName, acChecked, acEnabled, acLocation, acShown, acHidden };
+
 /// Size limits of a control (0: none), applied wherever its bounds change: SetBounds,
 /// alignment and anchoring. A minimum wins over a smaller maximum; setting a limit past its
 /// counterpart moves the counterpart with it.
@@ -153,6 +177,9 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
   /// Moves and sizes the control; raises the resize notification afterwards unless loading.
   virtual void SetBounds(int left, int top, int width, int height);
+  /// The size last asked for through SetBounds (Width, Height, ...), before alignment and
+  /// anchoring changed it: the size the control was made or designed with.
+  TPoint RequestedSize() const { return {requestedWidth_, requestedHeight_}; }
   TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
   /// The part of the control, in its own coordinates, that its parent can ever show (the
   /// part over the parent's backing bitmap); empty without a parent.
@@ -277,6 +304,12 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   /// that the parent may.
   bool ContextPopup(TPoint mousePos, TPoint screenPos);
 
+  /// What assistive technology reads of the control while it is a graphic one: by default a
+  /// picture named by its caption, else by its hint's short part.
+  virtual TAccessibleInfo AccessibleInfo() const;
+  /// Runs AccessibleInfo's action in the user's place; the default does nothing.
+  virtual void DoAccessibleAction() {}
+
   TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
   TMouseEvent OnMouseDown, OnMouseUp;
   TMouseMoveEvent OnMouseMove;
@@ -314,6 +347,9 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   /// The system colours of the control's window changed with its palette. The default
   /// repaints; a control that keeps anything made from system colours renews it here.
   virtual void SysColorsChanged();
+  /// Tells assistive technology that had read the control what changed (the platform's own
+  /// properties tell it themselves).
+  void NotifyAccessible(TAccessibleChange change);
   bool IsColorStored() const { return !parentColor_; }
   bool IsFontStored() const { return !parentFont_; }
   void Notification(TComponent* component, TOperation operation) override;
@@ -338,6 +374,7 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
 
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  int requestedWidth_ = 0, requestedHeight_ = 0;
   TAlign align_ = TAlign::alNone;
   TAnchors anchors_{TAnchorKind::akLeft, TAnchorKind::akTop};
   bool visible_ = true;
@@ -458,6 +495,16 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   TNotifyEvent OnEnter, OnExit;
 
   bool IsWindowed() const override { return true; }
+  /// Whether assistive technology sees the graphic controls on this control's surface as its
+  /// children (on by default). A widget that hosts one control on a form of its own and
+  /// describes it itself turns it off for that form, so that nothing is there twice.
+  bool AccessibleChildren() const { return accessibleChildren_; }
+  void SetAccessibleChildren(bool on) { accessibleChildren_ = on; }
+  /// The name that a label gives the control (a label's FocusControl): the widget's
+  /// accessible name, unless the program gave the widget one of its own.
+  const std::string& AccessibleLabel() const { return accessibleLabel_; }
+  void SetAccessibleLabel(const std::string& name);
+
   /// The Qt widget; exists once the control has a parent (or is a top-level form).
   QWidget* Widget() const { return widget_; }
   bool HandleAllocated() const { return widget_ != nullptr; }
@@ -502,6 +549,11 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   void DestroyHandle();
   /// Pushes the control's state (bounds, visibility, enabled, font) into a new widget.
   virtual void InitWidget();
+  /// Takes `widget`, which the program's Qt code made and places, shows and frees, as the
+  /// control's widget (a control without a parent only): the control's bounds follow the
+  /// widget's geometry, and the control never moves, shows, enables, styles or frees it.
+  void AdoptWidget(QWidget* widget);
+  bool WidgetAdopted() const;
   /// Where the widget lies in its parent widget (or on the screen for a top-level); a form
   /// whose stored size includes its window frame returns the client area here.
   virtual TRect WidgetBounds() const { return BoundsRect(); }
@@ -555,6 +607,7 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   bool Holds(const TControl* c) const;
   void ApplyTabOrder();
   void ResizeSurface();
+  void HookWidget();
   TRect VisibleClientRect() const;
   /// Paints `region` of the surface (client coordinates) onto `target`: the backing bitmap,
   /// or a window's store.
@@ -577,6 +630,8 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   int tabOrder_ = -1;  ///< requested before the control had a parent
   bool aligning_ = false;
   bool placing_ = false;
+  bool accessibleChildren_ = true;
+  std::string accessibleLabel_;
   std::unique_ptr<SurfaceState> surface_;  ///< backing bitmap, invalid region, mouse state
 };
 

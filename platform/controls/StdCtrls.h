@@ -78,6 +78,7 @@ class QTK_PLATFORM_EXPORT TCustomLabel : public TGraphicControl {
 
  public:
   explicit TCustomLabel(TComponent* owner);  ///< 65 x 17, automatic sizing on, opaque
+  ~TCustomLabel() override;
 
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment alignment);
@@ -87,6 +88,13 @@ class QTK_PLATFORM_EXPORT TCustomLabel : public TGraphicControl {
   void SetLayout(TTextLayout layout);
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool on);
+  /// The control that the label names: assistive technology reads the caption as that
+  /// control's name. Forgotten when that control goes.
+  TWinControl* FocusControl() const { return focusControl_; }
+  void SetFocusControl(TWinControl* control);
+
+  /// Static text named by the caption.
+  TAccessibleInfo AccessibleInfo() const override;
 
   /// Fills the client area with Color unless transparent, clears the brush and draws the
   /// caption through DoDrawText with the client rectangle and the alignment flags.
@@ -111,8 +119,10 @@ class QTK_PLATFORM_EXPORT TCustomLabel : public TGraphicControl {
 
   void FontChanged() override;
   void TextChanged() override;
+  void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  TWinControl* focusControl_ = nullptr;
   TAlignment alignment_ = TAlignment::taLeftJustify;
   bool autoSize_ = true;
   TTextLayout layout_ = TTextLayout::tlTop;
@@ -234,6 +244,11 @@ class QTK_PLATFORM_EXPORT TCustomComboBox : public TWinControl {
   void SetText(const std::string& text);
   bool DroppedDown() const;
   void SetDroppedDown(bool on);
+  /// Makes `combo`, a widget of the program's own (a Qt combo box class derived from
+  /// TComboWidget), the control's widget: the control draws and fills it and hears its
+  /// picks, while Qt places, shows and frees it (WidgetAdopted). Only for a control without
+  /// a parent or a widget; raises EInvalidOperation otherwise.
+  void AdoptWidget(TComboWidget* combo);
 
   /// The canvas DrawItem draws on: a bitmap the size of the item, seen so that the item
   /// rectangle's coordinates address it.
@@ -266,6 +281,7 @@ class QTK_PLATFORM_EXPORT TCustomComboBox : public TWinControl {
   void ColorChanged() override;
   void SysColorsChanged() override;
   bool OwnerDrawn() const;
+  bool Editable() const;
 
  private:
   friend class TComboWidget;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "QtConvert.h"
 #include "Raster.h"
 
 namespace qtk {
@@ -49,15 +50,6 @@ const QFont& FontFor(LOGFONTA record) {
     valid = true;
   }
   return font;
-}
-
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QColor QColorOf(TColor color) {
-  const TColor rgb = ColorToRGB(color);
-  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
 int WrapAdd(int a, int b) {
@@ -312,8 +304,8 @@ TRect DrawText(const TCanvas& canvas, const TTextLayout& layout, int x, int y, c
   const TRect area = CoverInside(toBitmap.mapRect(layout.Extent), clip);
   if (area.IsEmpty()) return {};
 
-  const QColor ground = QColorOf(TCanvasAccess::Brush(canvas).Color());
-  const QColor pen = QColorOf(TCanvasAccess::Font(canvas).Color());
+  const QColor ground = ToQColor(TCanvasAccess::Brush(canvas).Color());
+  const QColor pen = ToQColor(TCanvasAccess::Font(canvas).Color());
   if (scale.IsUnit()) {
     if (opaque && layout.Angle == 0)
       FillRect(TSurface::Of(target),
@@ -378,7 +370,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
   if (box.IsEmpty()) return;
   TRect area;
   if (SolidBrush(*this)) {
-    QPainter(&ImageOf(*target_)).fillRect(ToQRect(target_->DeviceScale().Map(box)), QColorOf(brush_.Color()));
+    QPainter(&ImageOf(*target_)).fillRect(ToQRect(target_->DeviceScale().Map(box)), ToQColor(brush_.Color()));
     area = box;
   }
   const TTextLayout& layout = LayoutFor(font_.LogFont(), text);
