@@ -435,6 +435,18 @@ TEST(GradientPaint, OnlyThePartInsideTheClipIsDrawn) {
         }
 }
 
+// Paints a w x h picture over the whole of `surface`, as it is, and counts the pixels that
+// differ from the shape-by-shape picture.
+int PaintedWrong(TBitmap& surface, int w, int h, const TGradientSettings& s) {
+  PaintGradient(surface.Canvas(), w, h, s);
+  TBitmap expected;
+  Literal(expected, w, h, s);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) wrong += surface.PixelAt(x, y) != expected.PixelAt(x, y);
+  return wrong;
+}
+
 // Paints of one size over each other: what a paint leaves white must not show the last one.
 TEST(GradientPaint, RepeatedPaintsOfOneSizeShowOnlyTheirOwnPicture) {
   const int w = 1920, h = 1080;  // large enough for every core to draw a band
@@ -443,15 +455,8 @@ TEST(GradientPaint, RepeatedPaintsOfOneSizeShowOnlyTheirOwnPicture) {
   full.GridMode = TGridMode::gmBoth;
   full.FrameStyle = TFrameStyle::fsRaised;
   TGradientSettings sparse = ThreeColours(TGradType::gtRadial, 2);  // white corners
-  for (const TGradientSettings& s : {full, sparse, full, sparse}) {
-    PaintGradient(surface.Canvas(), w, h, s);
-    TBitmap expected;
-    Literal(expected, w, h, s);
-    int wrong = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) wrong += surface.PixelAt(x, y) != expected.PixelAt(x, y);
-    ASSERT_EQ(wrong, 0) << Name(s.FillType);
-  }
+  for (const TGradientSettings& s : {full, sparse, full, sparse})
+    ASSERT_EQ(PaintedWrong(surface, w, h, s), 0) << Name(s.FillType);
 }
 
 // Pictures of 2^22 pixels and more write the rows of their bands past the caches, and do
@@ -465,13 +470,7 @@ TEST(GradientPaint, TheBandsOfVeryLargePicturesAreTheShapes) {
       s.GridMode = grid;
       surface.Canvas()->Brush()->SetColor(clLime);
       surface.Canvas()->FillRect(Rect(0, 0, w, h));
-      PaintGradient(surface.Canvas(), w, h, s);
-      TBitmap expected;
-      Literal(expected, w, h, s);
-      int wrong = 0;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) wrong += surface.PixelAt(x, y) != expected.PixelAt(x, y);
-      EXPECT_EQ(wrong, 0) << Name(type) << " " << Name(grid);
+      EXPECT_EQ(PaintedWrong(surface, w, h, s), 0) << Name(type) << " " << Name(grid);
     }
 }
 
