@@ -1361,19 +1361,24 @@ class TBandWorkers {
   std::exception_ptr error_;
 };
 
-// A band worth a thread of its own: below this much work, in pixels of a fill of plain
-// rows, waking a second thread costs more than it saves.
-constexpr std::int64_t kWorkPerThread = std::int64_t{1} << 18;
+// A band of rows worth a thread of its own, in pixels of the picture's part: below this,
+// waking another thread costs more than it saves. The fan finds the crossings of its
+// spokes and chords on every row: on two cores a second thread halves its paint at
+// 429 x 291 (the demo's window). The ellipses take a square root per ellipse and row. The
+// fills of plain rows (bands, rectangles, the diagonal grid) only write memory, which one
+// thread does about as fast as two until the picture outgrows the caches.
+std::int64_t PixelsPerThread(TGradType type) {
+  switch (type) {
+    case TGradType::gtRadial: return std::int64_t{1} << 15;
+    case TGradType::gtEllipticFull:
+    case TGradType::gtEllipticFit: return std::int64_t{1} << 18;
+    default: return std::int64_t{1} << 22;
+  }
+}
 
-// The work of a pixel, in pixels of a fill of plain rows: the fan finds the crossings of
-// its spokes and chords on every row. On two cores a second thread halves the fan's paint
-// at 429 x 291 (the demo's window), where it doubles that of a plain fill and gains the
-// ellipses, which copy half their rows, nothing.
-int WorkPerPixel(TGradType type) { return type == TGradType::gtRadial ? 8 : 1; }
-
-// Threads beyond these gain a paint nothing but more CPU time: the fills of plain rows
-// (bands, rectangles, the diagonal grid) are bound by the memory they write from two
-// threads on, and the ellipses and the fan by waking and feeding their threads from four.
+// Threads beyond these gain a paint nothing but more CPU time: the fills of plain rows are
+// bound by the memory they write from two threads on, and the ellipses and the fan by
+// waking and feeding their threads from four.
 int MostThreads(TGradType type) {
   switch (type) {
     case TGradType::gtEllipticFull:
@@ -1459,9 +1464,9 @@ void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings&
   // Every row's pixels depend on the settings alone, so a large picture is drawn in bands
   // of rows on the machine's cores; the paint still ends only when all bands are done.
   // (A band costs the fan a walk to its first row, so there is one band per thread.)
-  const std::int64_t work = std::int64_t{clip.Width()} * clip.Height() * WorkPerPixel(settings.FillType);
+  const std::int64_t pixels = std::int64_t{clip.Width()} * clip.Height();
   const int parts = static_cast<int>(std::clamp<std::int64_t>(
-      work / kWorkPerThread, 1, std::min(TBandWorkers::Threads(), MostThreads(settings.FillType))));
+      pixels / PixelsPerThread(settings.FillType), 1, std::min(TBandWorkers::Threads(), MostThreads(settings.FillType))));
   // Rows that equal an earlier row of the clip (row sum - y) are copied from it rather
   // than drawn, by the band that draws it, so that the bands share the drawing evenly.
   const std::optional<int> sum = MirrorSum(settings.FillType, h);
