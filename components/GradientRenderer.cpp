@@ -345,7 +345,30 @@ class TNestedEllipses {
       const U w = 2 * static_cast<U>(r.X), h = 2 * static_cast<U>(r.Y);
       const double inverse = 1.0 / std::max(static_cast<double>(h * h), 1.0);
       ellipses_.push_back({w * w, h * h, inverse, static_cast<std::int64_t>(h)});
+      w2_.push_back(static_cast<double>(w * w));
+      h2_.push_back(static_cast<double>(h * h));
+      inverse_.push_back(inverse);
     }
+  }
+
+  // Right(i, v) of ellipses first..count - 1, which all reach row v, into rights[i]. With
+  // 64-bit bounds their square roots are taken two at a time: the doubles W^2 and H^2 - v^2
+  // are exact, so their product is the bound as Right rounds it, and so is each root.
+  void RightsOnRow(std::int64_t v, int first, std::int64_t* rights) const {
+    const int count = static_cast<int>(ellipses_.size());
+    int i = first;
+#if defined(__SSE2__)
+    if constexpr (sizeof(U) == 8) {
+      std::array<double, kMaxSteps> roots;
+      const __m128d vv = _mm_set1_pd(static_cast<double>(v * v));
+      for (; i + 2 <= count; i += 2) {
+        const __m128d bound = _mm_mul_pd(_mm_loadu_pd(&w2_[i]), _mm_sub_pd(_mm_loadu_pd(&h2_[i]), vv));
+        _mm_storeu_pd(&roots[i], _mm_sqrt_pd(_mm_mul_pd(bound, _mm_loadu_pd(&inverse_[i]))));
+      }
+      for (int k = first; k < i; ++k) rights[k] = RightOfRoot(k, v, roots[k]);
+    }
+#endif
+    for (; i < count; ++i) rights[i] = Right(i, v);
   }
 
   // The first ellipse that reaches a row v, or the count when none does; the larger ones
@@ -361,12 +384,17 @@ class TNestedEllipses {
   std::int64_t Right(int i, std::int64_t v) const {
     const TEllipse& e = ellipses_[i];
     const U bound = e.W2 * (e.H2 - static_cast<U>(v * v));
-    // A square root in floating point costs less than a search. Its error is far below
-    // kSure, so its floor is exact unless it lies that close to a whole number.
-    const double root = std::sqrt(static_cast<double>(bound) * e.InvH2);
+    // A square root in floating point costs less than a search.
+    return RightOfRoot(i, v, std::sqrt(static_cast<double>(bound) * e.InvH2));
+  }
+  // Right from the square root in floating point: its error is far below kSure, so its
+  // floor is exact unless it lies that close to a whole number.
+  std::int64_t RightOfRoot(int i, std::int64_t v, double root) const {
     auto s = static_cast<std::int64_t>(root);
     const double fraction = root - static_cast<double>(s);
-    if (fraction <= kSure || fraction >= 1 - kSure) {
+    if (fraction <= kSure || fraction >= 1 - kSure) [[unlikely]] {
+      const TEllipse& e = ellipses_[i];
+      const U bound = e.W2 * (e.H2 - static_cast<U>(v * v));
       while (s > 0 && Square(s) * e.H2 > bound) --s;
       while (Square(s + 1) * e.H2 <= bound) ++s;
     }
@@ -388,6 +416,7 @@ class TNestedEllipses {
 
   std::int64_t c_;
   std::vector<TEllipse> ellipses_;
+  std::vector<double> w2_, h2_, inverse_;  // W^2, H^2 and 1 / H^2 of each, side by side
 };
 
 using TRowDone = std::function<void(int)>;  // called with a row once it is drawn
@@ -429,7 +458,7 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
       if (outside) row.Fill(0, w, beyond);
       return;
     }
-    for (int i = first; i < n; ++i) rights[i] = ellipses.Right(i, v);
+    ellipses.RightsOnRow(v, first, rights.data());
     // Right of the centre, then its mirror: copied where the clip holds both.
     const std::int64_t end = clamp(rights[n - 1] + 1);
     std::int64_t x = clamp(cx);
