@@ -41,8 +41,6 @@ class QTK_COMPONENTS_EXPORT TRotLab : public TCustomLabel {
   void Paint() override;
   /// The anchor keeps its place in the label when a form is scaled.
   void ScaleContent(int m, int d) override;
-  /// Unless transparent the label fills its rectangle first.
-  bool PaintsOpaque() const override { return !Transparent(); }
 
   int TextAngle() const { return textAngle_; }
   void SetTextAngle(int degrees);
