@@ -79,8 +79,9 @@ class TNestedEllipses {
     }
     return (c_ + s) >> 1;  // rounds down
   }
-  // The pixel mirroring x about c / 2, the centre line of every ellipse.
-  std::int64_t Mirror(std::int64_t x) const { return c_ - x; }
+  U W2(int i) const { return ellipses_[i].W2; }
+  U H2(int i) const { return ellipses_[i].H2; }
+  int Count() const { return static_cast<int>(ellipses_.size()); }
 
  private:
   struct TEllipse {
@@ -98,11 +99,87 @@ class TNestedEllipses {
   std::vector<double> w2_, h2_, inverse_;  // W^2, H^2 and 1 / H^2 of each, side by side
 };
 
+// Where ellipses first..n - 1 end right of the centre column on a row v: ellipse i covers
+// the columns cx <= x < cx + t there, t = floor((s + 1) / 2) for the root s that Right
+// takes (so the end is Right + 1), or none when it does not reach the row. Below boxes of
+// 4096 pixels W^2, H^2, v^2 and so H^2 - v^2 are whole floats, and (s + 1) / 2 comes out
+// of a square root in floats within 2^-11 of its true value, four ellipses at a time: its
+// floor is exact unless it lies within kNear of a whole number, where Right decides.
+// Larger boxes take their roots in doubles.
+template <class U>
+class TEllipseEnds {
+ public:
+  TEllipseEnds(const TNestedEllipses<U>& ellipses, int cx, int h) : ellipses_(ellipses), cx_(cx) {
+    const int n = ellipses.Count();
+    const U most = ellipses.W2(n - 1) > ellipses.H2(n - 1) ? ellipses.W2(n - 1) : ellipses.H2(n - 1);
+    floats_ = most < (U{1} << 24) && h < (1 << 12) - 2;
+#if defined(__SSE2__)
+    if (!floats_) return;
+    for (std::vector<float>* lane : {&w2_, &h2_, &inverse_}) lane->assign((n + 3) / 4 * 4, 0.0f);
+    std::fill(h2_.begin(), h2_.end(), 1.0f);  // lanes past the last ellipse end at cx
+    for (int i = 0; i < n; ++i) {
+      w2_[i] = static_cast<float>(ellipses.W2(i));
+      h2_[i] = static_cast<float>(ellipses.H2(i));
+      inverse_[i] = 1.0f / std::max(h2_[i], 1.0f);
+    }
+#else
+    floats_ = false;
+#endif
+  }
+
+  // The ends on row v from ellipse `first` on (and, with floats, a few before it).
+  const std::int32_t* On(std::int64_t v, int first) {
+    const int n = ellipses_.Count();
+#if defined(__SSE2__)
+    if (floats_) {
+      const __m128 vv = _mm_set1_ps(static_cast<float>(v * v)), zero = _mm_setzero_ps();
+      const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+      const __m128 low = _mm_set1_ps(kNear), high = _mm_set1_ps(1.0f - kNear);
+      const __m128i cx = _mm_set1_epi32(cx_);
+      for (int i = first / 4 * 4; i < n; i += 4) {
+        // Rows beyond an ellipse give a negative bound, taken as 0: t = 0.
+        const __m128 bound = _mm_mul_ps(_mm_loadu_ps(&w2_[i]), _mm_sub_ps(_mm_loadu_ps(&h2_[i]), vv));
+        const __m128 q = _mm_max_ps(_mm_mul_ps(bound, _mm_loadu_ps(&inverse_[i])), zero);
+        const __m128 x = _mm_mul_ps(_mm_add_ps(_mm_sqrt_ps(q), one), half);
+        const __m128i t = _mm_cvttps_epi32(x);
+        const __m128 fraction = _mm_sub_ps(x, _mm_cvtepi32_ps(t));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&ends_[i]), _mm_add_epi32(t, cx));
+        if (const int near = _mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(fraction, low), _mm_cmpgt_ps(fraction, high))))
+            [[unlikely]]
+          for (int k = 0; k < 4 && i + k < n; ++k)
+            if (near & (1 << k)) ends_[i + k] = Exact(i + k, v);
+      }
+      return ends_.data();
+    }
+#endif
+    std::array<std::int64_t, kMaxSteps> rights;
+    ellipses_.RightsOnRow(v, first, rights.data());
+    for (int i = first; i < n; ++i) ends_[i] = static_cast<std::int32_t>(rights[i] + 1);
+    return ends_.data();
+  }
+
+ private:
+  // The end of ellipse i on row v, which it need not reach.
+  std::int32_t Exact(int i, std::int64_t v) const {
+    const U reach = static_cast<U>(v) * static_cast<U>(v);
+    return static_cast<std::int32_t>(reach < ellipses_.H2(i) ? ellipses_.Right(i, v) + 1 : cx_);
+  }
+  // The root and the products it is taken of err by 2.5 * 2^-24 of s < 4096, and s + 1
+  // rounds by 2^-12 at most; twice that in a rounding mode other than to nearest.
+  static constexpr float kNear = 1.0f / (1 << 9);
+
+  const TNestedEllipses<U>& ellipses_;
+  const int cx_;
+  bool floats_ = false;
+  std::vector<float> w2_, h2_, inverse_;  // W^2, H^2 and 1 / H^2 per lane of four
+  std::array<std::int32_t, kMaxSteps + 1> ends_;
+};
 
 // Ellipses of one centre are nested, so each pixel takes the colour of the smallest one
 // that covers it: from the centre out, each ellipse's run ends where it ends, and the
-// next one's starts. Rows mirrored about the centre line are equal.
-template <class U>
+// next one's starts, each a store of `spill` pixels that the next overwrites. Rows
+// mirrored about the centre line are equal.
+template <class U, int spill>
 void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, TGradType type, int w, int h,
                        bool whiten, const TRowDone& finish) {
   const TRect& c = area.Clip();
@@ -116,17 +193,18 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
     colors[i] = PixelOf(StepColor(ramp, i, n));
   }
   const TNestedEllipses<U> ellipses(cx, radii);
+  TEllipseEnds<U> ends(ellipses, cx, h);
   // Beyond the outermost ellipse: the last colour of the fit's rectangle, or the white that
   // a full fill leaves in the corners.
   const bool outside = type == TGradType::gtEllipticFit || whiten;
   const TPixel beyond = type == TGradType::gtEllipticFit ? PixelOf(ramp.Last()) : PixelOf(clWhite);
   const std::int64_t left = c.Left, right = c.Right;
   auto clamp = [&](std::int64_t x) { return std::clamp(x, left, right); };
-  std::array<std::int64_t, kMaxSteps> rights;  // of each ellipse on the row
+  auto mirror = [&](std::int64_t x) { return 2 * std::int64_t{cx} - 1 - x; };  // the column mirroring x
   auto drawRow = [&](int y) {
-    const int mirror = 2 * cy - 1 - y;
-    if (mirror >= c.Top && mirror < y) {
-      area.CopyRow(mirror, y);
+    const int twin = 2 * cy - 1 - y;
+    if (twin >= c.Top && twin < y) {
+      area.CopyRow(twin, y);
       return;
     }
     const TRowPainter row(area, y);
@@ -136,26 +214,26 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
       if (outside) row.Fill(0, w, beyond);
       return;
     }
-    ellipses.RightsOnRow(v, first, rights.data());
+    const std::int32_t* to = ends.On(v, first);
     // Right of the centre, then its mirror: copied where the clip holds both.
-    const std::int64_t end = clamp(rights[n - 1] + 1);
+    const std::int64_t end = clamp(to[n - 1]);
     std::int64_t x = clamp(cx);
     for (int i = first; i < n && x < right; ++i) {
-      const std::int64_t to = clamp(rights[i] + 1);
-      row.FillOnwards(x, to, end, colors[i]);
-      x = to;
+      const std::int64_t next = clamp(to[i]);
+      row.FillOnwards<spill>(x, next, end, colors[i]);
+      x = next;
     }
     if (outside) row.Fill(end, w, beyond);
-    if (left < cx && ellipses.Mirror(left) < right) {
-      row.Mirror(left, std::min<std::int64_t>(cx, right), ellipses.Mirror(0));  // pixel x takes Mirror(x)
+    if (left < cx && mirror(left) < right) {
+      row.Mirror(left, std::min<std::int64_t>(cx, right), mirror(0));  // pixel x takes mirror(x)
       return;
     }
-    const std::int64_t mirrorEnd = clamp(ellipses.Mirror(rights[n - 1]));
+    const std::int64_t mirrorEnd = clamp(mirror(to[n - 1] - 1));
     std::int64_t mx = clamp(cx);
     for (int i = first; i < n && mx > left; ++i) {
-      const std::int64_t to = clamp(ellipses.Mirror(rights[i]));
-      row.FillBackwards(to, mx, mirrorEnd, colors[i]);
-      mx = to;
+      const std::int64_t next = clamp(mirror(to[i] - 1));
+      row.FillBackwards<spill>(next, mx, mirrorEnd, colors[i]);
+      mx = next;
     }
     if (outside) row.Fill(0, mirrorEnd, beyond);
   };
@@ -170,11 +248,14 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
 void RenderEllipses(const TPictureArea& area, const TColorRamp& ramp, int n, TGradType type, int w, int h,
                     bool whiten, const TRowDone& finish) {
   const TPoint r0 = OutermostEllipseRadii(type, w, h);
-  // Up to boxes of 2^15 pixels the products fit 64 bits.
-  if (std::max(r0.X, r0.Y) < (1 << 14))
-    RenderEllipseRows<std::uint64_t>(area, ramp, n, type, w, h, whiten, finish);
+  // Up to boxes of 2^15 pixels the products fit 64 bits. Runs of the demo's window are a
+  // pixel or two wide, of a 4K picture about eight.
+  if (std::max(r0.X, r0.Y) >= (1 << 14))
+    RenderEllipseRows<UInt128, 16>(area, ramp, n, type, w, h, whiten, finish);
+  else if (w / 2 < 6 * n)
+    RenderEllipseRows<std::uint64_t, 8>(area, ramp, n, type, w, h, whiten, finish);
   else
-    RenderEllipseRows<UInt128>(area, ramp, n, type, w, h, whiten, finish);
+    RenderEllipseRows<std::uint64_t, 16>(area, ramp, n, type, w, h, whiten, finish);
 }
 
 }  // namespace qtk::gradient

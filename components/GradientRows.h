@@ -110,23 +110,27 @@ class TRowPainter {
     if (x1 < x2) FillPixels(row_ + (x1 - left_), x2 - x1, color);
   }
   // Fills x1 <= x < x2 of a row filled left to right, in which the pixels from x2 up to
-  // `end` are all filled again later: so a fill is one store of 16 pixels however narrow
-  // it is, and within 16 pixels of `end` a fill up to `end`, whose length changes little
-  // from fill to fill. left <= x1 <= x2 <= end <= right.
+  // `end` are all filled again later: so a fill is one store of `spill` pixels however
+  // narrow it is, and within that many pixels of `end` a fill up to `end`, whose length
+  // changes little from fill to fill. left <= x1 <= x2 <= end <= right. Fills narrower
+  // than `spill` are all but all: a spill as wide as most takes no branch the processor
+  // guesses wrong, and one wider costs stores.
+  template <int spill = 16>
   void FillOnwards(std::int64_t x1, std::int64_t x2, std::int64_t end, TPixel color) const {
-    if (x1 + kSpill <= end) {
-      Spill(row_ + (x1 - left_), color);
-      if (x2 - x1 > kSpill) FillPixels(row_ + (x1 + kSpill - left_), x2 - x1 - kSpill, color);
+    if (x1 + spill <= end) {
+      Spill<spill>(row_ + (x1 - left_), color);
+      if (x2 - x1 > spill) FillPixels(row_ + (x1 + spill - left_), x2 - x1 - spill, color);
     } else if (x1 < end) {
       FillPixels(row_ + (x1 - left_), end - x1, color);
     }
   }
   // The same for a row filled right to left, whose pixels from `end` up to x1 are filled
   // again later: left <= end <= x1 <= x2 <= right.
+  template <int spill = 16>
   void FillBackwards(std::int64_t x1, std::int64_t x2, std::int64_t end, TPixel color) const {
-    if (x2 - kSpill >= end) {
-      Spill(row_ + (x2 - kSpill - left_), color);
-      if (x2 - x1 > kSpill) FillPixels(row_ + (x1 - left_), x2 - x1 - kSpill, color);
+    if (x2 - spill >= end) {
+      Spill<spill>(row_ + (x2 - spill - left_), color);
+      if (x2 - x1 > spill) FillPixels(row_ + (x1 - left_), x2 - x1 - spill, color);
     } else if (end < x2) {
       FillPixels(row_ + (end - left_), x2 - end, color);
     }
@@ -155,13 +159,11 @@ class TRowPainter {
   }
 
  private:
-  static constexpr std::int64_t kSpill = 16;  // four stores of four pixels
+  template <int spill>
   static void Spill(TPixel* p, TPixel color) {
+    static_assert(spill % 4 == 0);
     const TPixel4 four = {color, color, color, color};
-    std::memcpy(p, &four, sizeof four);
-    std::memcpy(p + 4, &four, sizeof four);
-    std::memcpy(p + 8, &four, sizeof four);
-    std::memcpy(p + 12, &four, sizeof four);
+    for (int i = 0; i < spill; i += 4) std::memcpy(p + i, &four, sizeof four);
   }
 
   TPixel* row_;

@@ -202,6 +202,27 @@ TEST(GradientOracleParts, PartsBesideTheCentreColumnMatchTheWholePicture) {
       }
 }
 
+// The elliptic fills take their roots in floats below boxes of 4096 pixels and in
+// doubles from there on; both sides of each edge, wide and tall, drawn whole.
+TEST(GradientOracleParts, EllipsesEitherSideOfTheirFloatLimitsMatchTheShapes) {
+  struct Case {
+    TGradType type;
+    int w, h;
+  };
+  // The fit's box is the picture; the full fill's reaches sqrt(2) times as far.
+  const Case cases[] = {{TGradType::gtEllipticFit, 4095, 24},  {TGradType::gtEllipticFit, 4097, 24},
+                        {TGradType::gtEllipticFit, 30, 4093},  {TGradType::gtEllipticFit, 30, 4095},
+                        {TGradType::gtEllipticFull, 2895, 24}, {TGradType::gtEllipticFull, 2897, 24},
+                        {TGradType::gtEllipticFull, 30, 2895}, {TGradType::gtEllipticFull, 30, 2897}};
+  for (const Case& c : cases) {
+    TGradientSettings s;
+    s.FillType = c.type, s.NrColors = 255, s.ColorFirst = clMaroon, s.ColorLast = clYellow;
+    TBitmap expected;
+    Literal(expected, c.w, c.h, s);
+    EXPECT_TRUE(RendersLike(expected, c.w, c.h, Rect(0, 0, c.w, c.h), s));
+  }
+}
+
 // ---- colours and band geometry ----------------------------------------------------------
 
 TEST(GradientBands, BoundariesAndColoursOfBandsOverTheirLength) {
