@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace qtk::gradient {
@@ -179,21 +180,48 @@ class TEllipseEnds {
 // that covers it: from the centre out, each ellipse's run ends where it ends, and the
 // next one's starts, each a store of `spill` pixels that the next overwrites. Rows
 // mirrored about the centre line are equal.
+// The ellipses and colours of a fill, kept per thread while repeated paints of one size
+// and ramp need the same ones: each radius and colour costs MulDiv calls.
+template <class U>
+struct TEllipseFill {
+  TGradType Type{};
+  int W = -1, H = -1, N = 0;
+  std::optional<TColorRamp> Ramp;  // of the colours
+  std::optional<TNestedEllipses<U>> Ellipses;
+  std::optional<TEllipseEnds<U>> Ends;  // refers to Ellipses
+  std::array<TPixel, kMaxSteps> Colors{};
+};
+
+template <class U>
+[[gnu::noinline]] TEllipseFill<U>& EllipseFillOf(TGradType type, int w, int h, int n, const TColorRamp& ramp) {
+  thread_local TEllipseFill<U> fill;
+  if (fill.Type != type || fill.W != w || fill.H != h || fill.N != n) {
+    const TPoint r0 = OutermostEllipseRadii(type, w, h);
+    std::vector<TPoint> radii;
+    for (int i = 0; i < n; ++i) radii.push_back({StepRadius(i, r0.X, n), StepRadius(i, r0.Y, n)});
+    fill.Ends.reset();
+    fill.Ellipses.emplace(w / 2, radii);
+    fill.Ends.emplace(*fill.Ellipses, w / 2, h);
+    fill.Type = type, fill.W = w, fill.H = h, fill.N = n;
+    fill.Ramp.reset();
+  }
+  if (fill.Ramp != ramp) {
+    for (int i = 0; i < n; ++i) fill.Colors[i] = PixelOf(StepColor(ramp, i, n));
+    fill.Ramp = ramp;
+  }
+  return fill;
+}
+
 template <class U, int spill>
 void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, TGradType type, int w, int h,
                        bool whiten, const TRowDone& finish) {
   const TRect& c = area.Clip();
   const int cx = w / 2;
   const int cy = h / 2;
-  const TPoint r0 = OutermostEllipseRadii(type, w, h);
-  std::vector<TPoint> radii;
-  std::array<TPixel, kMaxSteps> colors;
-  for (int i = 0; i < n; ++i) {
-    radii.push_back({StepRadius(i, r0.X, n), StepRadius(i, r0.Y, n)});
-    colors[i] = PixelOf(StepColor(ramp, i, n));
-  }
-  const TNestedEllipses<U> ellipses(cx, radii);
-  TEllipseEnds<U> ends(ellipses, cx, h);
+  TEllipseFill<U>& fill = EllipseFillOf<U>(type, w, h, n, ramp);
+  const TNestedEllipses<U>& ellipses = *fill.Ellipses;
+  TEllipseEnds<U>& ends = *fill.Ends;
+  const std::array<TPixel, kMaxSteps>& colors = fill.Colors;
   // Beyond the outermost ellipse: the last colour of the fit's rectangle, or the white that
   // a full fill leaves in the corners.
   const bool outside = type == TGradType::gtEllipticFit || whiten;
@@ -217,12 +245,7 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
     const std::int32_t* to = ends.On(v, first);
     // Right of the centre, then its mirror: copied where the clip holds both.
     const std::int64_t end = clamp(to[n - 1]);
-    std::int64_t x = clamp(cx);
-    for (int i = first; i < n && x < right; ++i) {
-      const std::int64_t next = clamp(to[i]);
-      row.FillOnwards<spill>(x, next, end, colors[i]);
-      x = next;
-    }
+    row.FillRuns<spill>(clamp(cx), end, to, colors.data(), first);
     if (outside) row.Fill(end, w, beyond);
     if (left < cx && mirror(left) < right) {
       row.Mirror(left, std::min<std::int64_t>(cx, right), mirror(0));  // pixel x takes mirror(x)

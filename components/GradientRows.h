@@ -124,6 +124,28 @@ class TRowPainter {
       FillPixels(row_ + (x1 - left_), end - x1, color);
     }
   }
+  // Fills x <= p < end, left <= x <= end <= right, as runs of colors[i] up to ends[i] (cut
+  // to `end`) for i from `first` on: the ends rise, and one of them reaches `end`. Each
+  // run is a store of `spill` pixels that the next overwrites, the last few exact.
+  template <int spill>
+  void FillRuns(std::int64_t x, std::int64_t end, const std::int32_t* ends, const TPixel* colors, int first) const {
+    if (x >= end) return;
+    int i = first;
+    while (ends[i] <= x) ++i;  // runs left of x
+    std::int64_t at = x - left_;
+    const std::int64_t stop = end - left_;
+    for (; at + spill <= stop; ++i) {
+      const std::int64_t to = std::min<std::int64_t>(ends[i], end) - left_;
+      Spill<spill>(row_ + at, colors[i]);
+      if (to - at > spill) FillPixels(row_ + at + spill, to - at - spill, colors[i]);
+      at = to;
+    }
+    for (; at < stop; ++i) {
+      const std::int64_t to = std::min<std::int64_t>(ends[i], end) - left_;
+      if (to > at) FillPixels(row_ + at, to - at, colors[i]);
+      at = to;
+    }
+  }
   // The same for a row filled right to left, whose pixels from `end` up to x1 are filled
   // again later: left <= end <= x1 <= x2 <= right.
   template <int spill = 16>
