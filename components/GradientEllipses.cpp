@@ -245,7 +245,7 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
     const std::int32_t* to = ends.On(v, first);
     // Right of the centre, then its mirror: copied where the clip holds both.
     const std::int64_t end = clamp(to[n - 1]);
-    row.FillRuns<spill>(clamp(cx), end, to, colors.data(), first);
+    row.FillRuns<spill>(clamp(cx), end, to, colors.data(), first, n - 1);
     if (outside) row.Fill(end, w, beyond);
     if (left < cx && mirror(left) < right) {
       row.Mirror(left, std::min<std::int64_t>(cx, right), mirror(0));  // pixel x takes mirror(x)

@@ -394,6 +394,7 @@ class TFanRow {
     n_ = static_cast<int>(right.size()) - 1;
     centreY_ = centre.Y;
     left_ = clip.Left, right_ = clip.Right;
+    narrow_ = centre.X < 6 * n_;
     chords_.clear();
     walkers_.clear();
     // The spokes stay while the fan does, as repeated paints of one size have it.
@@ -506,24 +507,22 @@ class TFanRow {
       const int from = LastStepNear(a, b, hints_[side][0], [&](int k) { return bound(k) <= left; });
       // Runs after `until` start at or beyond the end, and are empty.
       const int until = LastStepNear(from, b, hints_[side][1], [&](int k) { return bound(k) < end; });
-      std::int64_t x = std::max(bound(from), left);
-      for (int i = from; i < until; ++i) {
-        const std::int64_t to = bound(i + 1);
-        row.FillOnwards(x, to, end, colors[i]);
-        x = to;
-      }
-      row.Fill(x, end, colors[until]);
+      const std::int64_t x = std::max(bound(from), left);
+      if (x >= end) return;
+      if (narrow_)
+        row.FillRuns<8>(x, end, bounds + 1, colors, from, until);
+      else
+        row.FillRuns<8>(x, end, bounds + 1, colors, from, until);
     } else {
       const std::int64_t end = std::clamp(std::min(next, last.first), left, right);
       const int from = LastStepNear(a, b, hints_[side][0], [&](int k) { return bound(k) >= right; });
       const int until = LastStepNear(from, b, hints_[side][1], [&](int k) { return bound(k) > end; });
-      std::int64_t x = std::min(bound(from), right);
-      for (int i = from; i < until; ++i) {
-        const std::int64_t to = bound(i + 1);
-        row.FillBackwards(to, x, end, colors[i]);
-        x = to;
-      }
-      row.Fill(end, x, colors[until]);
+      const std::int64_t x = std::min(bound(from), right);
+      if (x <= end) return;
+      if (narrow_)
+        row.FillRunsBackwards<8>(x, end, bounds + 1, colors, from, until);
+      else
+        row.FillRunsBackwards<8>(x, end, bounds + 1, colors, from, until);
     }
   }
   // LastStep, walking from the answer on the row before (`hint`, then updated), which is
@@ -606,6 +605,7 @@ class TFanRow {
   TSpokeBounds bounds_;  // where the sweeps' runs start
   TFanSteps steps_{};
   bool anyChord_ = false;
+  bool narrow_ = false;  // runs mostly narrower than 8 pixels
   int hints_[2][2] = {};  // the first and last step of each side's sweep on the row before
 };
 

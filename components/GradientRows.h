@@ -124,27 +124,57 @@ class TRowPainter {
       FillPixels(row_ + (x1 - left_), end - x1, color);
     }
   }
-  // Fills x <= p < end, left <= x <= end <= right, as runs of colors[i] up to ends[i] (cut
-  // to `end`) for i from `first` on: the ends rise, and one of them reaches `end`. Each
-  // run is a store of `spill` pixels that the next overwrites, the last few exact.
+  // Fills x <= p < end, left <= x <= end <= right, as runs of colors[i] up to ends[i] for
+  // i = first .. last - 1, the ends rising, and of colors[last] on to `end`. Each run is a
+  // store of `spill` pixels that the next overwrites, the last few exact.
   template <int spill>
-  void FillRuns(std::int64_t x, std::int64_t end, const std::int32_t* ends, const TPixel* colors, int first) const {
-    if (x >= end) return;
+  void FillRuns(std::int64_t x, std::int64_t end, const std::int32_t* ends, const TPixel* colors, int first,
+                int last) const {
+    TPixel* const row = row_;  // locals: the stores could alias the members
+    const std::int64_t left = left_;
     int i = first;
-    while (ends[i] <= x) ++i;  // runs left of x
-    std::int64_t at = x - left_;
-    const std::int64_t stop = end - left_;
-    for (; at + spill <= stop; ++i) {
-      const std::int64_t to = std::min<std::int64_t>(ends[i], end) - left_;
-      Spill<spill>(row_ + at, colors[i]);
-      if (to - at > spill) FillPixels(row_ + at + spill, to - at - spill, colors[i]);
+    while (i < last && ends[i] <= x) ++i;  // runs left of x
+    std::int64_t at = x - left;
+    const std::int64_t stop = end - left;
+    for (; i < last && at + spill <= stop; ++i) {
+      const std::int64_t to = std::min<std::int64_t>(ends[i], end) - left;
+      const TPixel color = colors[i];
+      Spill<spill>(row + at, color);
+      if (to - at > spill) [[unlikely]]
+        FillPixels(row + at + spill, to - at - spill, color);
       at = to;
     }
-    for (; at < stop; ++i) {
-      const std::int64_t to = std::min<std::int64_t>(ends[i], end) - left_;
-      if (to > at) FillPixels(row_ + at, to - at, colors[i]);
+    for (; i < last && at < stop; ++i) {
+      const std::int64_t to = std::min<std::int64_t>(ends[i], end) - left;
+      if (to > at) FillPixels(row + at, to - at, colors[i]);
       at = to;
     }
+    if (at < stop) FillPixels(row + at, stop - at, colors[i]);
+  }
+  // The same right to left: end <= x, runs of colors[i] from ends[i] down, the ends falling.
+  template <int spill>
+  void FillRunsBackwards(std::int64_t x, std::int64_t end, const std::int32_t* ends, const TPixel* colors, int first,
+                         int last) const {
+    TPixel* const row = row_;
+    const std::int64_t left = left_;
+    int i = first;
+    while (i < last && ends[i] >= x) ++i;  // runs right of x
+    std::int64_t at = x - left;
+    const std::int64_t stop = end - left;
+    for (; i < last && at - spill >= stop; ++i) {
+      const std::int64_t to = std::max<std::int64_t>(ends[i], end) - left;
+      const TPixel color = colors[i];
+      Spill<spill>(row + at - spill, color);
+      if (at - to > spill) [[unlikely]]
+        FillPixels(row + to, at - to - spill, color);
+      at = to;
+    }
+    for (; i < last && at > stop; ++i) {
+      const std::int64_t to = std::max<std::int64_t>(ends[i], end) - left;
+      if (to < at) FillPixels(row + to, at - to, colors[i]);
+      at = to;
+    }
+    if (at > stop) FillPixels(row + stop, at - stop, colors[i]);
   }
   // The same for a row filled right to left, whose pixels from `end` up to x1 are filled
   // again later: left <= end <= x1 <= x2 <= right.
