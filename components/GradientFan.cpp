@@ -510,9 +510,9 @@ class TFanRow {
       const std::int64_t x = std::max(bound(from), left);
       if (x >= end) return;
       if (narrow_)
-        row.FillRuns<8>(x, end, bounds + 1, colors, from, until);
+        row.FillRuns<8, true>(x, end, bounds + 1, colors, from, until);
       else
-        row.FillRuns<8>(x, end, bounds + 1, colors, from, until);
+        row.FillRuns<16, true>(x, end, bounds + 1, colors, from, until);
     } else {
       const std::int64_t end = std::clamp(std::min(next, last.first), left, right);
       const int from = LastStepNear(a, b, hints_[side][0], [&](int k) { return bound(k) >= right; });
@@ -520,9 +520,9 @@ class TFanRow {
       const std::int64_t x = std::min(bound(from), right);
       if (x <= end) return;
       if (narrow_)
-        row.FillRunsBackwards<8>(x, end, bounds + 1, colors, from, until);
+        row.FillRunsBackwards<8, true>(x, end, bounds + 1, colors, from, until);
       else
-        row.FillRunsBackwards<8>(x, end, bounds + 1, colors, from, until);
+        row.FillRunsBackwards<16, true>(x, end, bounds + 1, colors, from, until);
     }
   }
   // LastStep, walking from the answer on the row before (`hint`, then updated), which is

@@ -3,6 +3,7 @@
 // band of rows draws on, the painter of one row, and the fill of each shape on its rows.
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -126,8 +127,9 @@ class TRowPainter {
   }
   // Fills x <= p < end, left <= x <= end <= right, as runs of colors[i] up to ends[i] for
   // i = first .. last - 1, the ends rising, and of colors[last] on to `end`. Each run is a
-  // store of `spill` pixels that the next overwrites, the last few exact.
-  template <int spill>
+  // store of `spill` pixels that the next overwrites, the last few exact. With `four`,
+  // four runs a turn, which pays where runs are a few pixels wide and seldom empty.
+  template <int spill, bool four = false>
   void FillRuns(std::int64_t x, std::int64_t end, const std::int32_t* ends, const TPixel* colors, int first,
                 int last) const {
     TPixel* const row = row_;  // locals: the stores could alias the members
@@ -136,6 +138,25 @@ class TRowPainter {
     while (i < last && ends[i] <= x) ++i;  // runs left of x
     std::int64_t at = x - left;
     const std::int64_t stop = end - left;
+    // The runs near the end go one by one.
+    for (; four && i + 3 < last; i += 4) {
+      const std::int64_t t1 = std::min<std::int64_t>(ends[i], end) - left;
+      const std::int64_t t2 = std::min<std::int64_t>(ends[i + 1], end) - left;
+      const std::int64_t t3 = std::min<std::int64_t>(ends[i + 2], end) - left;
+      const std::int64_t t4 = std::min<std::int64_t>(ends[i + 3], end) - left;
+      if (std::max({at, t1, t2, t3}) + spill > stop) break;
+      Spill<spill>(row + at, colors[i]);
+      Spill<spill>(row + t1, colors[i + 1]);
+      Spill<spill>(row + t2, colors[i + 2]);
+      Spill<spill>(row + t3, colors[i + 3]);
+      if (std::max({t1 - at, t2 - t1, t3 - t2, t4 - t3}) > spill) [[unlikely]] {
+        const std::int64_t from[] = {at, t1, t2, t3, t4};
+        for (int k = 0; k < 4; ++k)
+          if (from[k + 1] - from[k] > spill)
+            FillPixels(row + from[k] + spill, from[k + 1] - from[k] - spill, colors[i + k]);
+      }
+      at = t4;
+    }
     for (; i < last && at + spill <= stop; ++i) {
       const std::int64_t to = std::min<std::int64_t>(ends[i], end) - left;
       const TPixel color = colors[i];
@@ -152,7 +173,7 @@ class TRowPainter {
     if (at < stop) FillPixels(row + at, stop - at, colors[i]);
   }
   // The same right to left: end <= x, runs of colors[i] from ends[i] down, the ends falling.
-  template <int spill>
+  template <int spill, bool four = false>
   void FillRunsBackwards(std::int64_t x, std::int64_t end, const std::int32_t* ends, const TPixel* colors, int first,
                          int last) const {
     TPixel* const row = row_;
@@ -161,6 +182,23 @@ class TRowPainter {
     while (i < last && ends[i] >= x) ++i;  // runs right of x
     std::int64_t at = x - left;
     const std::int64_t stop = end - left;
+    for (; four && i + 3 < last; i += 4) {
+      const std::int64_t t1 = std::max<std::int64_t>(ends[i], end) - left;
+      const std::int64_t t2 = std::max<std::int64_t>(ends[i + 1], end) - left;
+      const std::int64_t t3 = std::max<std::int64_t>(ends[i + 2], end) - left;
+      const std::int64_t t4 = std::max<std::int64_t>(ends[i + 3], end) - left;
+      if (std::min({at, t1, t2, t3}) - spill < stop) break;
+      Spill<spill>(row + at - spill, colors[i]);
+      Spill<spill>(row + t1 - spill, colors[i + 1]);
+      Spill<spill>(row + t2 - spill, colors[i + 2]);
+      Spill<spill>(row + t3 - spill, colors[i + 3]);
+      if (std::max({at - t1, t1 - t2, t2 - t3, t3 - t4}) > spill) [[unlikely]] {
+        const std::int64_t from[] = {at, t1, t2, t3, t4};
+        for (int k = 0; k < 4; ++k)
+          if (from[k] - from[k + 1] > spill) FillPixels(row + from[k + 1], from[k] - from[k + 1] - spill, colors[i + k]);
+      }
+      at = t4;
+    }
     for (; i < last && at - spill >= stop; ++i) {
       const std::int64_t to = std::max<std::int64_t>(ends[i], end) - left;
       const TPixel color = colors[i];
