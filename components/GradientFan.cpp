@@ -406,12 +406,15 @@ class TFanRow {
     }
     bounds_.Restart();
     // The fan's outer points mostly lie beyond the picture: chords wholly left or right of
-    // the clip only bound fills that the clip cuts anyway, so they are not followed.
+    // the clip only bound fills that the clip cuts anyway, and those above or below it
+    // touch none of its rows, so they are not followed.
     for (int i = 0; i < n_; ++i)
       for (int side : {0, 1}) {
         const TPoint p = (side == 0 ? right : left)[i], q = (side == 0 ? right : left)[i + 1];
         TChord chord{std::min(p.Y, q.Y), std::max(p.Y, q.Y), -1, kNoCrossing};
-        if (std::min(p.X, q.X) >= clip.Right) {
+        if (chord.Bottom < clip.Top || chord.Top >= clip.Bottom) {
+          // its line's last row is chord.Bottom
+        } else if (std::min(p.X, q.X) >= clip.Right) {
           chord.Beyond = clip.Right;
         } else if (std::max(p.X, q.X) < clip.Left) {
           chord.Beyond = clip.Left;
@@ -425,6 +428,15 @@ class TFanRow {
     runs_.assign(x_.size(), {0, 0});
     chordX_.assign(chords_.size(), kNoCrossing);
     chordRuns_.assign(chords_.size(), {0, 0});
+  }
+
+  // The colours of n steps of `ramp`, kept while paints repeat them.
+  const TPixel* Colors(const TColorRamp& ramp, int n) {
+    if (ramp != ramp_ || n != colorSteps_) {
+      for (int i = 0; i < n; ++i) colors_[i] = PixelOf(StepColor(ramp, i, n));
+      ramp_ = ramp, colorSteps_ = n;
+    }
+    return colors_.data();
   }
 
   // Finds the crossings and lines of the spokes and chords that the steps drawn one by
@@ -606,6 +618,9 @@ class TFanRow {
   TFanSteps steps_{};
   bool anyChord_ = false;
   bool narrow_ = false;  // runs mostly narrower than 8 pixels
+  TColorRamp ramp_;
+  int colorSteps_ = 0;
+  std::array<TPixel, kMaxSteps> colors_{};
   int hints_[2][2] = {};  // the first and last step of each side's sweep on the row before
 };
 
@@ -657,16 +672,15 @@ void RenderFan(const TPictureArea& area, const TColorRamp& ramp, int n, int w, i
   const TPoint centre{w / 2, h / 2};
   const int r = FanRadius(w, h);
   const TFanPoints& points = FanPointsOf(n, r, centre);
-  std::array<TPixel, kMaxSteps> colors;
-  for (int i = 0; i < n; ++i) colors[i] = PixelOf(StepColor(ramp, i, n));
   TFanRow& fan = FanRowOfThisThread();
+  const TPixel* colors = fan.Colors(ramp, n);
   fan.Reset(centre, points.Right, points.Left, c);
   TFanStepsByRow steps(points.Rows);
   for (int y = c.Top; y < c.Bottom; ++y) {
     fan.Start(y, steps.At(y, centre.Y));
     if (!IsGridRow(grid, y)) {
       if (whiten) area.WhitenRow(y);
-      fan.Draw(TRowPainter(area, y), colors.data());
+      fan.Draw(TRowPainter(area, y), colors);
     }
     finish(y);
   }
