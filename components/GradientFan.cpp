@@ -504,8 +504,8 @@ class TFanRow {
   // spoke's line pixels reach its crossing from both sides: so a pixel takes the last
   // spoke whose line starts at or before it, seen along that way, and each step is one
   // run from its spoke's line to the next spoke's (`bound`). The last step ends where its
-  // fill or line ends, whichever is further. Searches skip the steps whose runs end
-  // before the clip or start beyond the sweep's end.
+  // fill or line ends, whichever is further. A search skips the steps whose runs end
+  // before the clip; the runs stop at the sweep's end.
   void Sweep(const TRowPainter& row, int side, int a, int b, const TPixel* colors) {
     const std::int64_t left = left_, right = right_;
     const std::int32_t* bounds = bounds_.Side(side);
@@ -516,9 +516,8 @@ class TFanRow {
     // the left half above it.
     if ((side == 0) == (y_ >= centreY_)) {
       const std::int64_t end = std::clamp(std::max(next, last.second), left, right);
-      const int from = LastStepNear(a, b, hints_[side][0], [&](int k) { return bound(k) <= left; });
-      // Runs after `until` start at or beyond the end, and are empty.
-      const int until = LastStepNear(from, b, hints_[side][1], [&](int k) { return bound(k) < end; });
+      const int from = bound(a) > left ? a : LastStepNear(a, b, hints_[side], [&](int k) { return bound(k) <= left; });
+      const int until = b;
       const std::int64_t x = std::max(bound(from), left);
       if (x >= end) return;
       if (narrow_)
@@ -527,8 +526,8 @@ class TFanRow {
         row.FillRuns<16, true>(x, end, bounds + 1, colors, from, until);
     } else {
       const std::int64_t end = std::clamp(std::min(next, last.first), left, right);
-      const int from = LastStepNear(a, b, hints_[side][0], [&](int k) { return bound(k) >= right; });
-      const int until = LastStepNear(from, b, hints_[side][1], [&](int k) { return bound(k) > end; });
+      const int from = bound(a) < right ? a : LastStepNear(a, b, hints_[side], [&](int k) { return bound(k) >= right; });
+      const int until = b;
       const std::int64_t x = std::min(bound(from), right);
       if (x <= end) return;
       if (narrow_)
@@ -621,7 +620,7 @@ class TFanRow {
   TColorRamp ramp_;
   int colorSteps_ = 0;
   std::array<TPixel, kMaxSteps> colors_{};
-  int hints_[2][2] = {};  // the first and last step of each side's sweep on the row before
+  int hints_[2] = {};  // the first step of each side's sweep on the row before
 };
 
 // The outer points of a fan and their mirrors left of the centre, with their rows (falling).
