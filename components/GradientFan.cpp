@@ -395,7 +395,6 @@ class TFanRow {
     centreY_ = centre.Y;
     left_ = clip.Left, right_ = clip.Right;
     narrow_ = centre.X < 6 * n_;
-    chords_.clear();
     walkers_.clear();
     // The spokes stay while the fan does, as repeated paints of one size have it.
     if (centre != centre_ || right != outer_) {
@@ -405,16 +404,23 @@ class TFanRow {
       bounds_.Reset(spokes_, centre.X, centre.Y);
     }
     bounds_.Restart();
-    // The fan's outer points mostly lie beyond the picture: chords wholly left or right of
-    // the clip only bound fills that the clip cuts anyway, and those above or below it
-    // touch none of its rows, so they are not followed.
-    for (int i = 0; i < n_; ++i)
+    // The fan's outer points mostly lie beyond the picture: chords above or below the
+    // clip touch none of its rows, so only the chords from outer point i0 to i1 + 1 are
+    // set up (their rows fall with i, a chord's line reaching its lower end's row), and
+    // those wholly left or right of the clip only bound fills that the clip cuts anyway,
+    // so they are not followed.
+    chords_.resize(2 * static_cast<std::size_t>(n_));
+    auto lowerRow = [&](int i) { return std::max(right[i].Y, right[i + 1].Y); };
+    auto upperRow = [&](int i) { return std::min(right[i].Y, right[i + 1].Y); };
+    const int i0 = static_cast<int>(std::partition_point(right.begin(), right.begin() + n_,
+                                                         [&](const TPoint& p) { return upperRow(static_cast<int>(&p - right.data())) >= clip.Bottom; }) - right.begin());
+    int i1 = i0;
+    while (i1 < n_ && lowerRow(i1) >= clip.Top) ++i1;
+    for (int i = i0; i < i1; ++i)
       for (int side : {0, 1}) {
         const TPoint p = (side == 0 ? right : left)[i], q = (side == 0 ? right : left)[i + 1];
         TChord chord{std::min(p.Y, q.Y), std::max(p.Y, q.Y), -1, kNoCrossing};
-        if (chord.Bottom < clip.Top || chord.Top >= clip.Bottom) {
-          // its line's last row is chord.Bottom
-        } else if (std::min(p.X, q.X) >= clip.Right) {
+        if (std::min(p.X, q.X) >= clip.Right) {
           chord.Beyond = clip.Right;
         } else if (std::max(p.X, q.X) < clip.Left) {
           chord.Beyond = clip.Left;
@@ -422,7 +428,7 @@ class TFanRow {
           chord.Walker = static_cast<int>(walkers_.size());
           walkers_.push_back({TEdgeCrossings(p, q, clip.Top), TLineRows(p, q, false, clip.Top)});
         }
-        chords_.push_back(chord);
+        chords_[2 * static_cast<std::size_t>(i) + side] = chord;
       }
     x_.assign(2 * static_cast<std::size_t>(n_ + 1), kNoCrossing);
     runs_.assign(x_.size(), {0, 0});

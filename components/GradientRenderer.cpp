@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 #include "GradientRows.h"
 #include "GradientWorkers.h"
@@ -94,36 +95,68 @@ class TPictureCanvas final : public TCanvas {
 };
 
 // A band of rows worth a thread of its own, in pixels of the picture's part: below this,
-// waking another thread costs more than it saves. The fan finds the crossings of its
-// spokes and chords on every row: on two cores a second thread halves its paint at
-// 429 x 291 (the demo's window). The ellipses take a square root per ellipse and row. The
-// fills of plain rows (bands, rectangles, the diagonal grid) only write memory, which one
-// thread does about as fast as two until the picture outgrows the caches.
+// waking another thread costs more than it saves. The fan steps each spoke that crosses a
+// row and fills a run per step, so even the demo's window (429 x 291) is worth a thread
+// per 2^13 pixels; the ellipses take a root per ellipse on half the rows. The fills of
+// plain rows (bands, rectangles, the diagonal grid) only write memory, which one thread
+// does about as fast as two until the picture outgrows the caches.
 std::int64_t PixelsPerThread(TGradType type) {
   switch (type) {
-    case TGradType::gtRadial: return std::int64_t{1} << 15;
+    case TGradType::gtRadial: return std::int64_t{1} << 13;
     case TGradType::gtEllipticFull:
-    case TGradType::gtEllipticFit: return std::int64_t{1} << 18;
+    case TGradType::gtEllipticFit: return std::int64_t{1} << 15;
     default: return std::int64_t{1} << 22;
   }
 }
 
-// Threads beyond these gain a paint nothing but more CPU time: the fills of plain rows are
-// bound by the memory they write from two threads on, and the ellipses and the fan by
-// waking and feeding their threads from four.
+// The fills of plain rows are bound by the memory they write from two threads on; the
+// ellipses and the fan use every CPU the process may run on, as Qt's own pool does.
 int MostThreads(TGradType type) {
   switch (type) {
     case TGradType::gtEllipticFull:
     case TGradType::gtEllipticFit:
-    case TGradType::gtRadial: return 4;
+    case TGradType::gtRadial: return TBandWorkers::Threads();
     default: return 2;
   }
 }
 
-// Band t of `parts` bands of about equal height over `rows`.
-TSpan BandOf(TSpan rows, int t, int parts) {
-  const std::int64_t height = std::int64_t{rows.Right} - rows.Left;
-  return {static_cast<int>(rows.Left + height * t / parts), static_cast<int>(rows.Left + height * (t + 1) / parts)};
+// The cost of drawing the rows from the centre row to `y` rows past it (negative above
+// it), in units of a row that every spoke or ellipse crosses. A row costs a little, plus
+// its crossings: acos(d / r) for the fan's spokes, and 1 - d / r for the ellipses, d rows
+// from the centre row and r the outermost radius.
+double RowsCost(TGradType type, double y, double r) {
+  constexpr double kRow = 0.1;
+  const double d = std::abs(y), u = r < 1 ? 1 : std::min(d / r, 1.0);
+  const double crossings = type == TGradType::gtRadial ? r * (u * std::acos(u) - std::sqrt(1 - u * u) + 1)
+                                                       : r * (u - u * u / 2) * (std::numbers::pi / 2);
+  return std::copysign(crossings + kRow * d, y);
+}
+
+// Where each of `parts` bands of the drawn rows starts, and where the last ends, as
+// indices of the drawn rows: the rows of `above`, then those of `below`. The bands cost
+// about alike, so those near the centre row are the narrower.
+std::vector<int> BandCuts(TGradType type, int parts, TSpan above, TSpan below, int centreRow, double r) {
+  const int na = above.Right - above.Left, count = na + below.Right - below.Left;
+  std::vector<int> cuts(static_cast<std::size_t>(parts) + 1, count);
+  cuts[0] = 0;
+  const bool even = type != TGradType::gtRadial && type != TGradType::gtEllipticFull && type != TGradType::gtEllipticFit;
+  auto at = [&](int y) { return RowsCost(type, static_cast<double>(y) - centreRow, r); };
+  auto cost = [&](int i) {  // of drawn rows 0 .. i - 1
+    if (even) return static_cast<double>(i);
+    if (i <= na) return at(above.Left + i) - at(above.Left);
+    return at(above.Right) - at(above.Left) + at(below.Left + i - na) - at(below.Left);
+  };
+  const double all = cost(count);
+  for (int t = 1; t < parts; ++t) {
+    const double want = all * t / parts;
+    int lo = 0, hi = count;  // cost(lo) < want <= cost(hi)
+    while (hi - lo > 1) {
+      const int mid = lo + (hi - lo) / 2;
+      (cost(mid) < want ? lo : hi) = mid;
+    }
+    cuts[t] = std::max(hi, cuts[t - 1]);
+  }
+  return cuts;
 }
 
 // The row that row y copies in a picture whose rows mirror about a centre line (row y
@@ -206,7 +239,7 @@ void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings&
   if (sum) copied = {std::clamp(*sum / 2 + 1, clip.Top, clip.Bottom), std::clamp(*sum - clip.Top + 1, clip.Top, clip.Bottom)};
   copied.Right = std::max(copied.Left, copied.Right);
   auto isCopied = [&](int y) { return y >= copied.Left && y < copied.Right; };
-  const int drawnAbove = copied.Left - clip.Top, drawnBelow = clip.Bottom - copied.Right;
+  const int drawnAbove = copied.Left - clip.Top;
   const TPixel gridColor = PenPixel(settings.GridColor);
   const TGridMode grid = settings.GridMode;
   const bool bands = IsBandFill(settings.FillType);
@@ -220,9 +253,14 @@ void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings&
     else
       area.CopyRow(y, *sum - y);
   };
+  // The rows above and below the copied ones, as one run of rows split into bands that
+  // cost about alike.
+  const TGradType type = settings.FillType;
+  const double radius = type == TGradType::gtRadial ? FanRadius(w, h) : OutermostEllipseRadii(type, w, h).Y;
+  const std::vector<int> cuts =
+      BandCuts(type, parts, {clip.Top, copied.Left}, {copied.Right, clip.Bottom}, h / 2, radius);
   TBandWorkers::Run(parts, [&](int t) {
-    // The rows above and below the copied ones, as one run of rows split evenly.
-    const TSpan band = BandOf({0, drawnAbove + drawnBelow}, t, parts);
+    const TSpan band{cuts[t], cuts[t + 1]};
     const auto drawn = [&](int a, int b) {
       RenderShapeRows(picture, w, h, settings, {a, b}, whiten, finish);
       if (GridHasRows(grid) && !bands)

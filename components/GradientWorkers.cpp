@@ -1,9 +1,14 @@
 #include "GradientWorkers.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #ifdef __linux__
+#include <linux/futex.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 namespace qtk::gradient {
@@ -17,7 +22,33 @@ void Pause() {
   std::this_thread::yield();
 #endif
 }
-constexpr int kSpins = 200;  // some 1 to 10 us
+constexpr std::chrono::microseconds kAwake{40};
+
+// Sleeping while a word holds `old`, and waking its sleepers: the futex itself on Linux,
+// where std::atomic's wait as the shared library builds it can miss a wake.
+void WaitWhile(std::atomic<std::uint32_t>& word, std::uint32_t old) {
+#ifdef __linux__
+  static_assert(sizeof word == sizeof(std::uint32_t));
+  while (word.load(std::memory_order_acquire) == old)
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, old, nullptr, nullptr, 0);
+#else
+  word.wait(old, std::memory_order_acquire);
+#endif
+}
+void Wake(std::atomic<std::uint32_t>& word, int sleepers) {
+#ifdef __linux__
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, sleepers, nullptr, nullptr, 0);
+#else
+  sleepers == 1 ? word.notify_one() : word.notify_all();
+#endif
+}
+
+constexpr int kBits = 16;  // of a part's number and of the count in next_
+constexpr std::uint64_t kMask = (std::uint64_t{1} << kBits) - 1;
+std::uint64_t Pack(std::uint32_t generation, int count, int index) {
+  return std::uint64_t{generation} << (2 * kBits) | (static_cast<std::uint64_t>(count) << kBits) |
+         static_cast<std::uint64_t>(index);
+}
 
 }  // namespace
 
@@ -28,7 +59,7 @@ int TBandWorkers::Threads() {
     cpu_set_t allowed;
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cpus = static_cast<unsigned>(CPU_COUNT(&allowed));
 #endif
-    return static_cast<int>(std::clamp(cpus, 1u, 8u));
+    return static_cast<int>(std::clamp(cpus, 1u, 256u));
   }();
   return threads;
 }
@@ -40,55 +71,57 @@ TBandWorkers& TBandWorkers::Instance() {
 }
 
 TBandWorkers::TBandWorkers(int threads) {
-  for (int i = 1; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
-  for (std::thread& t : threads_) t.detach();
+  for (int i = 1; i < threads; ++i) std::thread([this] { Serve(); }).detach();
 }
 
 // A paint already running on another thread makes this one run its parts alone.
-void TBandWorkers::Share(TJob job) {
+void TBandWorkers::Share(TCall call, const void* part, int count) {
   std::unique_lock busy(running_, std::try_to_lock);
-  if (!busy) {
-    for (int t = 0; t < job.Count; ++t) job.Call(job.Part, t);
+  if (!busy || count > static_cast<int>(kMask)) {
+    for (int t = 0; t < count; ++t) call(part, t);
     return;
   }
-  {
-    std::lock_guard lock(mutex_);
-    job.Generation = ++job_.Generation;
-    job_ = job;
-    error_ = nullptr;
-    left_.store(job.Count, std::memory_order_relaxed);
-    next_.store(std::uint64_t{job.Generation} << 32, std::memory_order_release);
+  call_ = call, part_ = part;
+  error_ = nullptr;
+  left_.store(static_cast<std::uint32_t>(count), std::memory_order_relaxed);
+  const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
+  next_.store(Pack(generation, count, 0), std::memory_order_release);
+  // The workers wait on the generation alone, so they wake without queueing for a lock.
+  // This thread wakes one, which wakes the others it takes, so that this one starts on
+  // its own parts at once.
+  wakeOthers_.store(true, std::memory_order_relaxed);
+  generation_.store(generation, std::memory_order_release);
+  Wake(generation_, 1);
+  Work(next_.load(std::memory_order_acquire));
+  // The other threads' parts end about when this one's does: wait for them awake a while
+  // before sleeping, since a sleeper wakes some 10 us late.
+  std::uint32_t left = left_.load(std::memory_order_acquire);
+  const auto until = std::chrono::steady_clock::now() + kAwake;
+  for (int spin = 0; left != 0; ++spin) {
+    if (spin % 64 == 63 && std::chrono::steady_clock::now() > until) break;
+    Pause();
+    left = left_.load(std::memory_order_acquire);
   }
-  wake_.notify_all();
-  Work(job);
-  // The other threads' bands end about when this one's does: wait for them awake a while
-  // before sleeping.
-  for (int spin = 0; spin < kSpins && left_.load(std::memory_order_acquire) != 0; ++spin) Pause();
-  if (left_.load(std::memory_order_acquire) != 0) {
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return left_.load(std::memory_order_acquire) == 0; });
-  }
-  std::lock_guard lock(mutex_);
+  for (; left != 0; left = left_.load(std::memory_order_acquire)) WaitWhile(left_, left);
+  std::lock_guard lock(errorMutex_);
   if (error_) std::rethrow_exception(error_);
 }
 
-// Takes the job's parts one by one until none is left. The counter carries the job's
-// generation, so a worker that wakes after its job has ended takes no part of the next.
-void TBandWorkers::Work(const TJob& job) {
-  std::uint64_t taken = next_.load(std::memory_order_acquire);
+// Takes the parts of the job in `taken` one by one until none is left. A part is taken by
+// moving the counter on from the value read, which holds the job's generation, so a worker
+// that wakes after its job has ended takes no part of the next.
+void TBandWorkers::Work(std::uint64_t taken) {
   for (;;) {
-    if (taken >> 32 != job.Generation || static_cast<int>(taken & 0xffffffffu) >= job.Count) return;
-    if (!next_.compare_exchange_weak(taken, taken + 1, std::memory_order_acq_rel)) continue;
+    const int count = static_cast<int>(taken >> kBits & kMask), index = static_cast<int>(taken & kMask);
+    if (index >= count) return;
+    if (!next_.compare_exchange_weak(taken, taken + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
     try {
-      job.Call(job.Part, static_cast<int>(taken & 0xffffffffu));
+      call_(part_, index);  // the job cannot end before this part does
     } catch (...) {
-      std::lock_guard lock(mutex_);
+      std::lock_guard lock(errorMutex_);
       if (!error_) error_ = std::current_exception();
     }
-    if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      std::lock_guard lock(mutex_);  // the caller may be between its test and its wait
-      done_.notify_one();
-    }
+    if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) Wake(left_, 1);
     taken = next_.load(std::memory_order_acquire);
   }
 }
@@ -96,14 +129,13 @@ void TBandWorkers::Work(const TJob& job) {
 void TBandWorkers::Serve() {
   std::uint32_t seen = 0;
   for (;;) {
-    TJob job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return job_.Generation != seen; });
-      job = job_;
-      seen = job.Generation;
-    }
-    Work(job);
+    WaitWhile(generation_, seen);
+    seen = generation_.load(std::memory_order_acquire);
+    const std::uint64_t taken = next_.load(std::memory_order_acquire);
+    const int count = static_cast<int>(taken >> kBits & kMask), index = static_cast<int>(taken & kMask);
+    if (index + 1 < count && wakeOthers_.exchange(false, std::memory_order_relaxed))
+      Wake(generation_, count - index - 1);  // the rest at once, two parts or more being left
+    Work(taken);
   }
 }
 

@@ -3,11 +3,9 @@
 // starting threads. Run hands out the parts of one job and returns when all are done.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace qtk::gradient {
@@ -15,7 +13,7 @@ namespace qtk::gradient {
 class TBandWorkers {
  public:
   // The threads a job can use, the calling one included; asking starts none. As many as
-  // the process may run on at once: a program kept to one CPU draws on one thread, rather
+  // the CPUs the process may run on: a program kept to one CPU draws on one thread, rather
   // than taking turns with sleeping and waking workers there.
   static int Threads();
 
@@ -30,30 +28,31 @@ class TBandWorkers {
       for (int t = 0; t < count; ++t) part(t);
       return;
     }
-    Instance().Share({[](const void* p, int t) { (*static_cast<const Part*>(p))(t); }, &part, count});
+    Instance().Share([](const void* p, int t) { (*static_cast<const Part*>(p))(t); }, &part, count);
   }
 
  private:
-  struct TJob {
-    void (*Call)(const void*, int) = nullptr;
-    const void* Part = nullptr;
-    int Count = 0;
-    std::uint32_t Generation = 0;
-  };
+  using TCall = void (*)(const void*, int);
 
   static TBandWorkers& Instance();
   explicit TBandWorkers(int threads);
-  void Share(TJob job);
-  void Work(const TJob& job);
+  void Share(TCall call, const void* part, int count);
+  void Work(std::uint64_t taken);
   void Serve();
 
   std::mutex running_;  // one job at a time
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  std::vector<std::thread> threads_;
-  TJob job_;  // the latest job, under mutex_
-  std::atomic<std::uint64_t> next_{0};  // the job's generation above the next part's number
-  std::atomic<int> left_{0};  // parts not yet done
+  // The job's call: read only by a thread that has taken one of its parts, and written
+  // only once all its parts are done.
+  TCall call_ = nullptr;
+  const void* part_ = nullptr;
+  // The job's generation (32 bits), its count of parts and the next part (16 bits each):
+  // parts are taken by compare and exchange, so no worker takes a part of a job that has
+  // ended.
+  std::atomic<std::uint64_t> next_{0};
+  std::atomic<std::uint32_t> generation_{0};  // waited on by idle workers
+  std::atomic<bool> wakeOthers_{false};       // for the first worker to wake
+  std::atomic<std::uint32_t> left_{0};        // parts not yet done, waited on by the caller
+  std::mutex errorMutex_;
   std::exception_ptr error_;
 };
 
