@@ -216,21 +216,28 @@ class TSpokeBounds {
   void Reset(const std::vector<TFanSpoke>& spokes, int cx, int centreY) {
     cx_ = cx, centreY_ = centreY;
     spokes_ = &spokes;
-    const std::size_t lanes = (spokes.size() + 3) / 4 * 4;
-    for (std::vector<std::int32_t>* v : {&q_, &r_, &stepQ_, &stepR_, &m_, &steep_, &shiftRight_, &shiftLeft_, &last_,
-                                         &right_, &left_})
+    const std::size_t lanes = (spokes.size() + kLanes - 1) / kLanes * kLanes;
+    for (std::vector<std::int32_t>* v : {&lanes_.Q, &lanes_.R, &lanes_.StepQ, &lanes_.StepR, &lanes_.M, &lanes_.Add,
+                                         &lanes_.Lo, &lanes_.Hi, &lanes_.Edge, &lanes_.Right, &lanes_.Left})
       v->assign(lanes, 0);
-    std::fill(m_.begin(), m_.end(), 1);  // inert lanes
+    std::fill(lanes_.M.begin(), lanes_.M.end(), 1);  // inert lanes
+    std::fill(lanes_.Edge.begin(), lanes_.Edge.end(), -1);
     for (std::size_t k = 0; k < spokes.size(); ++k) {
       const TFanSpoke& spoke = spokes[k];
       if (spoke.D() == 0) continue;  // flat along the centre row: crosses none
       const std::int64_t m = 2 * spoke.D(), step = 2 * spoke.Dx();
-      m_[k] = static_cast<std::int32_t>(m);
-      stepQ_[k] = static_cast<std::int32_t>(step / m), stepR_[k] = static_cast<std::int32_t>(step % m);
-      steep_[k] = spoke.Steep() ? -1 : 0;
-      shiftRight_[k] = spoke.Steep() && !spoke.Down() ? 1 : 0;
-      shiftLeft_[k] = spoke.Steep() && spoke.Down() ? 1 : 0;
-      last_[k] = static_cast<std::int32_t>(cx + spoke.Dx() + 1);
+      lanes_.M[k] = static_cast<std::int32_t>(m);
+      lanes_.StepQ[k] = static_cast<std::int32_t>(step / m), lanes_.StepR[k] = static_cast<std::int32_t>(step % m);
+      if (spoke.Steep()) {
+        // The line pixel C.X + q on the right, one further out above the centre; unclamped.
+        lanes_.Add[k] = cx + (spoke.Down() ? 0 : 1);
+        lanes_.Lo[k] = std::numeric_limits<std::int32_t>::min(), lanes_.Hi[k] = std::numeric_limits<std::int32_t>::max();
+        lanes_.Edge[k] = static_cast<std::int32_t>(m - 1);
+      } else {
+        // The run's end C.X + q + 1 within the line's steps C.X .. C.X + dx.
+        lanes_.Add[k] = cx + 1;
+        lanes_.Lo[k] = cx, lanes_.Hi[k] = static_cast<std::int32_t>(cx + spoke.Dx() + 1);
+      }
     }
     // Spokes below the centre come first.
     auto down = [](const TFanSpoke& s) { return s.Down(); };
@@ -253,23 +260,15 @@ class TSpokeBounds {
     } else if (!below && first < first_) {
       Start(first, first_, d + 1);  // spokes that start crossing, as on the row before
     }
-    Advance(first / 4 * 4, end, afresh ? 0 : below ? 1 : -1);
+    Advance(first / kLanes * kLanes, end, afresh ? 0 : below ? 1 : -1);
     row_ = y, first_ = first;
   }
 
   // Spoke k's bound on the right (side 0) or on the left (side 1) at [k].
-  const std::int32_t* Side(int side) const { return side == 0 ? right_.data() : left_.data(); }
+  const std::int32_t* Side(int side) const { return side == 0 ? lanes_.Right.data() : lanes_.Left.data(); }
 
  private:
-  typedef std::int32_t TInt4 __attribute__((vector_size(16)));
-  typedef std::uint32_t TUInt4 __attribute__((vector_size(16)));
-
-  static TInt4 Load(const std::int32_t* v, int i) {
-    TInt4 four;
-    std::memcpy(&four, v + i, sizeof four);
-    return four;
-  }
-  static void Store(std::int32_t* v, int i, TInt4 four) { std::memcpy(v + i, &four, sizeof four); }
+  static constexpr int kLanes = 8;
 
   // q and r of spokes first..end - 1 at d, by division.
   void Start(int first, int end, std::int64_t d) {
@@ -278,60 +277,71 @@ class TSpokeBounds {
       if (spoke.D() == 0) continue;
       const std::int64_t n = 2 * spoke.Dx() * d + spoke.Offset(), m = 2 * spoke.D();
       const std::int64_t q = FloorDivOf(n, m);
-      q_[k] = static_cast<std::int32_t>(q);  // beyond 32 bits only where the spoke crosses no row
-      r_[k] = static_cast<std::int32_t>(n - q * m);
+      lanes_.Q[k] = static_cast<std::int32_t>(q);  // beyond 32 bits only where the spoke crosses no row
+      lanes_.R[k] = static_cast<std::int32_t>(n - q * m);
     }
   }
+  void Advance(int first, int end, int move) { AdvanceLanes(lanes_, 2 * cx_ + 1, first, end, move); }
+
+ public:
+  // Per spoke, in lanes of eight: the followed quotient and remainder, their steps a row
+  // and m; the right bound clamp(q + Add, Lo, Hi) (a steep spoke's line pixel, a flat
+  // one's run end), and the left bound 2 * C.X + 1 minus it, one less where r = Edge (a
+  // steep spoke's left line pixel when its crossing lies just short of a whole column).
+  struct TLanes {
+    std::vector<std::int32_t> Q, R, StepQ, StepR, M, Add, Lo, Hi, Edge;
+    std::vector<std::int32_t> Right, Left;  // the bounds on the current row
+  };
+
+ private:
   // Spokes first..end - 1 (and the rest of their lanes) taken one row further out
   // (`move` 1), one row nearer the centre (-1) or left (0), and their bounds from q and r.
-  // Quotients run in unsigned lanes, which may wrap where unused. Locals throughout, since
-  // the stores could alias the members.
-  void Advance(int first, int end, int move) {
-    std::int32_t *qs = q_.data(), *rs = r_.data(), *rights = right_.data(), *lefts = left_.data();
-    const std::int32_t *ms = m_.data(), *stepQs = stepQ_.data(), *stepRs = stepR_.data(), *steeps = steep_.data();
-    const std::int32_t *shiftRights = shiftRight_.data(), *shiftLefts = shiftLeft_.data(), *lasts = last_.data();
-    const TUInt4 cx = (TUInt4)(TInt4{} + cx_);
-    for (int i = first; i < end; i += 4) {
-      TUInt4 q = (TUInt4)Load(qs, i);
-      TInt4 r = Load(rs, i);
-      const TInt4 m = Load(ms, i);
-      if (move > 0) {
-        r += Load(stepRs, i);
-        const TInt4 carry = r >= m;  // -1 or 0
-        q += (TUInt4)Load(stepQs, i) - (TUInt4)carry;
-        r -= m & carry;
-      } else if (move < 0) {
-        r -= Load(stepRs, i);
-        const TInt4 borrow = r < 0;
-        q -= (TUInt4)Load(stepQs, i) - (TUInt4)borrow;
-        r += m & borrow;
-      }
-      Store(qs, i, (TInt4)q);
-      Store(rs, i, r);
-      // Steep: the line pixels.
-      const TUInt4 edge = (TUInt4)(r == m - 1);
-      const TInt4 steepRight = (TInt4)(cx + q + (TUInt4)Load(shiftRights, i));
-      const TInt4 steepLeft = (TInt4)(cx - q + edge + (TUInt4)Load(shiftLefts, i));
-      // Flat: the run's end within the line's steps.
-      TInt4 flatRight = (TInt4)(cx + q + 1u);
-      const TInt4 last = Load(lasts, i), centre = (TInt4)cx;
-      flatRight = flatRight > last ? last : flatRight;
-      flatRight = flatRight < centre ? centre : flatRight;
-      const TInt4 flatLeft = (TInt4)(cx + cx + 1u - (TUInt4)flatRight);
-      const TInt4 steep = Load(steeps, i);
-      Store(rights, i, steep ? steepRight : flatRight);
-      Store(lefts, i, steep ? steepLeft : flatLeft);
-    }
-  }
+  // Quotients run in unsigned lanes, which may wrap where unused; eight lanes a turn, on
+  // AVX2 in one register.
+  __attribute__((target_clones("avx2", "default"))) static void AdvanceLanes(TLanes& lanes, std::int32_t twoCxPlus1,
+                                                                            int first, int end, int move);
 
+  TLanes lanes_;
   int cx_ = 0, centreY_ = 0, row_ = 0, down_ = 0;
   int first_ = 0;  // the first spoke followed on the last row
   const std::vector<TFanSpoke>* spokes_ = nullptr;
-  // Per spoke, in lanes of four: the followed quotient and remainder, their steps a row,
-  // m, whether the spoke is steep (-1), the shifts of its line pixels, and C.X + dx + 1.
-  std::vector<std::int32_t> q_, r_, stepQ_, stepR_, m_, steep_, shiftRight_, shiftLeft_, last_;
-  std::vector<std::int32_t> right_, left_;  // the bounds on the current row
 };
+
+void TSpokeBounds::AdvanceLanes(TLanes& lanes, std::int32_t twoCxPlus1, int first, int end, int move) {
+  typedef std::int32_t TInt8 __attribute__((vector_size(32)));
+  typedef std::uint32_t TUInt8 __attribute__((vector_size(32)));
+  TInt8 e;  // loaded through memcpy: the lanes need not be aligned
+#define QTK_LANE_LOAD(v, i) (std::memcpy(&e, (v).data() + (i), sizeof e), e)
+#define QTK_LANE_STORE(v, i, x) do { const TInt8 stored = (x); std::memcpy((v).data() + (i), &stored, sizeof stored); } while (0)
+  const TUInt8 base = (TUInt8)(TInt8{} + twoCxPlus1);
+  for (int i = first; i < end; i += kLanes) {
+    TUInt8 q = (TUInt8)QTK_LANE_LOAD(lanes.Q, i);
+    TInt8 r = QTK_LANE_LOAD(lanes.R, i);
+    const TInt8 m = QTK_LANE_LOAD(lanes.M, i);
+    if (move > 0) {
+      r += QTK_LANE_LOAD(lanes.StepR, i);
+      const TInt8 carry = r >= m;  // -1 or 0
+      q += (TUInt8)QTK_LANE_LOAD(lanes.StepQ, i) - (TUInt8)carry;
+      r -= m & carry;
+    } else if (move < 0) {
+      r -= QTK_LANE_LOAD(lanes.StepR, i);
+      const TInt8 borrow = r < 0;
+      q -= (TUInt8)QTK_LANE_LOAD(lanes.StepQ, i) - (TUInt8)borrow;
+      r += m & borrow;
+    }
+    QTK_LANE_STORE(lanes.Q, i, (TInt8)q);
+    QTK_LANE_STORE(lanes.R, i, r);
+    TInt8 right = (TInt8)(q + (TUInt8)QTK_LANE_LOAD(lanes.Add, i));
+    const TInt8 lo = QTK_LANE_LOAD(lanes.Lo, i), hi = QTK_LANE_LOAD(lanes.Hi, i);
+    right = right > hi ? hi : right;
+    right = right < lo ? lo : right;
+    const TUInt8 edge = (TUInt8)(r == QTK_LANE_LOAD(lanes.Edge, i));  // -1 or 0
+    QTK_LANE_STORE(lanes.Right, i, right);
+    QTK_LANE_STORE(lanes.Left, i, (TInt8)(base - (TUInt8)right + edge));
+  }
+#undef QTK_LANE_LOAD
+#undef QTK_LANE_STORE
+}
 
 // The spokes, chords and steps of the fan that touch one row.
 struct TFanSteps {
