@@ -43,6 +43,8 @@ void Wake(std::atomic<std::uint32_t>& word, int sleepers) {
 #endif
 }
 
+constexpr int kFanOut = 2;  // wakes a worker makes before its parts
+
 constexpr int kBits = 16;  // of a part's number and of the count in next_
 constexpr std::uint64_t kMask = (std::uint64_t{1} << kBits) - 1;
 std::uint64_t Pack(std::uint32_t generation, int count, int index) {
@@ -87,11 +89,11 @@ void TBandWorkers::Share(TCall call, const void* part, int count) {
   const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
   next_.store(Pack(generation, count, 0), std::memory_order_release);
   // The workers wait on the generation alone, so they wake without queueing for a lock.
-  // This thread wakes one, which wakes the others it takes, so that this one starts on
-  // its own parts at once.
-  wakeOthers_.store(true, std::memory_order_relaxed);
+  // Each wake costs the waker some microseconds, so the wakes spread as a tree: this
+  // thread wakes a few, and each worker that wakes wakes a few more before its parts.
+  toWake_.store(count - 1, std::memory_order_relaxed);
   generation_.store(generation, std::memory_order_release);
-  Wake(generation_, 1);
+  WakeSome();
   Work(next_.load(std::memory_order_acquire));
   // The other threads' parts end about when this one's does: wait for them awake a while
   // before sleeping, since a sleeper wakes some 10 us late.
@@ -126,6 +128,15 @@ void TBandWorkers::Work(std::uint64_t taken) {
   }
 }
 
+// Wakes up to kFanOut (2) of the workers still to wake for the job.
+void TBandWorkers::WakeSome() {
+  int left = toWake_.load(std::memory_order_relaxed), some = 0;
+  do {
+    some = std::min(left, kFanOut);
+  } while (some > 0 && !toWake_.compare_exchange_weak(left, left - some, std::memory_order_relaxed));
+  if (some > 0) Wake(generation_, some);
+}
+
 void TBandWorkers::Serve() {
   std::uint32_t seen = 0;
   for (;;) {
@@ -133,8 +144,7 @@ void TBandWorkers::Serve() {
     seen = generation_.load(std::memory_order_acquire);
     const std::uint64_t taken = next_.load(std::memory_order_acquire);
     const int count = static_cast<int>(taken >> kBits & kMask), index = static_cast<int>(taken & kMask);
-    if (index + 1 < count && wakeOthers_.exchange(false, std::memory_order_relaxed))
-      Wake(generation_, count - index - 1);  // the rest at once, two parts or more being left
+    if (index + 1 < count) WakeSome();  // while two parts or more are left
     Work(taken);
   }
 }

@@ -38,6 +38,7 @@ class TBandWorkers {
   explicit TBandWorkers(int threads);
   void Share(TCall call, const void* part, int count);
   void Work(std::uint64_t taken);
+  void WakeSome();
   void Serve();
 
   std::mutex running_;  // one job at a time
@@ -50,7 +51,7 @@ class TBandWorkers {
   // ended.
   std::atomic<std::uint64_t> next_{0};
   std::atomic<std::uint32_t> generation_{0};  // waited on by idle workers
-  std::atomic<bool> wakeOthers_{false};       // for the first worker to wake
+  std::atomic<int> toWake_{0};                // workers still to wake for the job
   std::atomic<std::uint32_t> left_{0};        // parts not yet done, waited on by the caller
   std::mutex errorMutex_;
   std::exception_ptr error_;
