@@ -440,10 +440,11 @@ class TFanRow {
         }
         chords_[2 * static_cast<std::size_t>(i) + side] = chord;
       }
-    x_.assign(2 * static_cast<std::size_t>(n_ + 1), kNoCrossing);
-    runs_.assign(x_.size(), {0, 0});
-    chordX_.assign(chords_.size(), kNoCrossing);
-    chordRuns_.assign(chords_.size(), {0, 0});
+    // Sized only: each row sets the entries it reads (Start).
+    x_.resize(2 * static_cast<std::size_t>(n_ + 1));
+    runs_.resize(x_.size());
+    chordX_.resize(chords_.size());
+    chordRuns_.resize(chords_.size());
   }
 
   // The colours of n steps of `ramp`, kept while paints repeat them.

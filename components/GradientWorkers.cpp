@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #ifdef __linux__
@@ -56,6 +57,9 @@ std::uint64_t Pack(std::uint32_t generation, int count, int index) {
 
 int TBandWorkers::Threads() {
   static const int threads = [] {
+    // A fixed count, as the tests set to split pictures into many bands on any machine.
+    if (const char* fixed = std::getenv("QTK_GRADIENT_THREADS"))
+      if (const int n = std::atoi(fixed); n >= 1) return std::min(n, 256);
     unsigned cpus = std::thread::hardware_concurrency();
 #ifdef __linux__
     cpu_set_t allowed;

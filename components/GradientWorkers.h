@@ -14,7 +14,8 @@ class TBandWorkers {
  public:
   // The threads a job can use, the calling one included; asking starts none. As many as
   // the CPUs the process may run on: a program kept to one CPU draws on one thread, rather
-  // than taking turns with sleeping and waking workers there.
+  // than taking turns with sleeping and waking workers there. QTK_GRADIENT_THREADS in the
+  // environment fixes the count instead.
   static int Threads();
 
   // Calls part(t) for t = 0 .. count - 1 on the workers and the calling thread, each part
