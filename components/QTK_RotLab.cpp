@@ -178,6 +178,17 @@ void TRotLab::SetFrameStyle(TFrameStyle style) {
 void TRotLab::Recenter() {
   posX_ = Width() / 2;
   posY_ = Height() / 2;
+  // The bounds read so far need not be the final ones (a file may give Width after PosX,
+  // and the form's scaling comes last).
+  if (IsLoading()) recenteredWhileLoading_ = true;
+}
+
+// A centre taken from bounds that reading changed afterwards could not be written back: the
+// writer's PosX would recentre on the final bounds when read.
+void TRotLab::Loaded() {
+  TCustomLabel::Loaded();
+  if (recenteredWhileLoading_ && autoCenter_) Recenter();
+  recenteredWhileLoading_ = false;
 }
 
 void TRotLab::RepaintLabel() {
@@ -195,6 +206,9 @@ void TRotLab::ResizeHandler() {
 }
 
 void TRotLab::ScaleContent(int m, int d) {
+  // Auto-centred while reading: either still the constructor's anchor, which a file cannot
+  // hold scaled, or recentred, which Loaded does again on the scaled bounds.
+  if (autoCenter_ && IsLoading()) return;
   posX_ = MulDivClamped(posX_, m, d);
   posY_ = MulDivClamped(posY_, m, d);
 }

@@ -39,7 +39,10 @@ class QTK_COMPONENTS_EXPORT TRotLab : public TCustomLabel {
 
   void Assign(const TPersistent* source) override;
   void Paint() override;
-  /// The anchor keeps its place in the label when a form is scaled.
+  /// A label that reading recentred while AutoCenter is on ends centred on its final bounds.
+  void Loaded() override;
+  /// The anchor keeps its place in the label when a form is scaled; while a form is read,
+  /// an auto-centred anchor is left to Loaded.
   void ScaleContent(int m, int d) override;
   /// Unless transparent the label fills its rectangle first.
   bool PaintsOpaque() const override { return !Transparent(); }
@@ -83,6 +86,7 @@ class QTK_COMPONENTS_EXPORT TRotLab : public TCustomLabel {
   bool transparent_ = false;
   TAlignment alignment_ = TAlignment::taCenter;
   TFrameStyle frameStyle_ = TFrameStyle::fsNone;
+  bool recenteredWhileLoading_ = false;
 };
 
 }  // namespace qtk

@@ -347,6 +347,15 @@ void TCustomLabel::AdjustBounds() {
   canvas->BeginMeasure();
   try {
     DoDrawText(rect, DT_EXPANDTABS | DT_CALCRECT | (wordWrap_ ? DT_WORDBREAK : 0));
+    // A word wider than the label widens it, and the wider label may take more words on a
+    // line: measure again at the new width, as the label paints, until the size holds
+    // (twice at most, as the widest word is then the width).
+    for (int pass = 0; wordWrap_ && pass < 3 && rect.Right > ClientWidth(); ++pass) {
+      TRect wider = Rect(0, 0, rect.Right, rect.Bottom);
+      DoDrawText(wider, DT_EXPANDTABS | DT_CALCRECT | DT_WORDBREAK);
+      if (wider.Right == rect.Right && wider.Bottom == rect.Bottom) break;
+      rect = wider;
+    }
   } catch (...) {
     canvas->EndMeasure();
     throw;

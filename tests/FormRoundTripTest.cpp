@@ -1,0 +1,117 @@
+// What a program saves loads as what it saved: for a form file f, the form read from
+// write(read(f)) writes the same text again, for every class of the suite and the demo.
+// Each case is a file whose first reading once left state that the writer could not
+// express; it checks the value the first reading gives and that the round trip holds.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "FormReader.h"
+#include "FormWriter.h"
+#include "QTK_RotLab.h"
+#include "StdCtrls.h"
+#include "mainfrm.h"
+
+using namespace qtk;
+
+namespace {
+
+class FormRoundTripTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterFormClasses();
+    RegisterDemoClasses();
+    Screen->SetPixelsPerInch(96);
+  }
+  static std::unique_ptr<TForm> Read(const std::string& text) {
+    auto form = std::make_unique<TForm>(nullptr);
+    ReadComponentText(form.get(), text, "ROUNDTRIP");
+    return form;
+  }
+  // Reads `text`, then what was written, and checks the second writing equals the first.
+  static std::unique_ptr<TForm> ReadStable(const std::string& text) {
+    auto first = Read(text);
+    const std::string once = WriteComponentText(first.get());
+    const std::string twice = WriteComponentText(Read(once).get());
+    EXPECT_EQ(twice, once);
+    return first;
+  }
+  template <class T>
+  static T* Find(TForm* form, std::string_view name) {
+    auto* c = dynamic_cast<T*>(form->FindComponent(name));
+    EXPECT_TRUE(c) << name;
+    return c;
+  }
+};
+
+// An auto-centred label whose file gives a coordinate before its size, or whose form is
+// scaled: the anchor ends at the centre of the final bounds, or, with no coordinate stored,
+// at the constructor's (10, 10), as a file can hold either.
+TEST_F(FormRoundTripTest, AutoCentredAnchorIsWhatTheFileCanHold) {
+  struct Case {
+    const char* name;
+    const char* ppi;
+    const char* body;
+    int posX, posY;
+  };
+  const Case cases[] = {
+      {"coordinate before the size", "96", "PosY = 5\n    Width = 1000\n    Height = 60", 500, 30},
+      {"coordinate after the size", "96", "Width = 1000\n    Height = 60\n    PosY = 5", 500, 30},
+      {"AutoCenter turned on before the size", "96",
+       "AutoCenter = False\n    AutoCenter = True\n    Width = 300\n    Height = 40", 150, 20},
+      {"no coordinate on a scaled form", "48", "Width = 100\n    Height = 100", 10, 10},
+      {"coordinate on a scaled form", "48", "Width = 100\n    Height = 100\n    PosX = 3", 100, 100},
+      {"AutoCenter off: the anchor scales", "48", "Width = 100\n    Height = 100\n    AutoCenter = False\n    PosX = 3",
+       6, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = std::string("object Form: TForm\n  PixelsPerInch = ") + c.ppi +
+                             "\n  object Lab: TRotLab\n    " + c.body + "\n  end\nend\n";
+    const auto form = ReadStable(text);
+    const auto* lab = Find<TRotLab>(form.get(), "Lab");
+    ASSERT_TRUE(lab);
+    EXPECT_EQ(lab->PosX(), c.posX);
+    EXPECT_EQ(lab->PosY(), c.posY);
+  }
+}
+
+// A word wider than an auto-sized, word-wrapped label widens it; at the new width the
+// label measures and paints fewer lines, and its height says so at once.
+TEST_F(FormRoundTripTest, WrappedLabelTakesTheSizeItPaints) {
+  const auto form = ReadStable(R"(object Form: TForm
+  object Lbl: TLabel
+    Width = 30
+    Caption = 'ab cd extraordinarily'
+    WordWrap = True
+  end
+end
+)");
+  auto* lbl = Find<TLabel>(form.get(), "Lbl");
+  ASSERT_TRUE(lbl);
+  TCanvas canvas;
+  canvas.Font()->Assign(lbl->Font());
+  TRect measured = Rect(0, 0, lbl->Width(), 0);
+  DrawText(&canvas, lbl->Caption(), measured, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(measured.Right, lbl->Width());
+  EXPECT_EQ(measured.Bottom, lbl->Height());
+  EXPECT_EQ(lbl->Height(), 2 * canvas.TextHeight("Wg")) << "'ab cd' beside each other, then the long word";
+}
+
+// The demo's own form, at its design resolution and scaled.
+TEST_F(FormRoundTripTest, DemoFormHolds) {
+  for (const int ppi : {96, 120, 144}) {
+    SCOPED_TRACE(ppi);
+    Screen->SetPixelsPerInch(ppi);
+    TForm1 first(nullptr);
+    ReadComponentResource(&first, "TFORM1");
+    const std::string once = WriteComponentText(&first);
+    TForm1 second(nullptr);
+    ReadComponentText(&second, once, "WRITTEN");
+    EXPECT_EQ(WriteComponentText(&second), once);
+  }
+  Screen->SetPixelsPerInch(96);
+}
+
+}  // namespace
