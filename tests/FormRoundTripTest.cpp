@@ -99,6 +99,35 @@ end
   EXPECT_EQ(lbl->Height(), 2 * canvas.TextHeight("Wg")) << "'ab cd' beside each other, then the long word";
 }
 
+// Tab orders as a file gives them, repeated or out of range, are sorted once the file is
+// read (ties in file order; a control without one keeps its place, one out of range goes
+// last) rather than applied one after the other as they come.
+TEST_F(FormRoundTripTest, TabOrdersAreSortedOnceRead) {
+  struct Case {
+    const char* orders;  // TabOrder of A, B, C; '-' for none
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"210", "CBA"}, {"00-", "ABC"}, {"1-0", "CAB"}, {"9-0", "CBA"}, {"-12", "ABC"}, {"220", "CAB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.orders);
+    std::string text = "object Form: TForm\n";
+    for (int i = 0; i < 3; ++i) {
+      text += std::string("  object ") + "ABC"[i] + ": TEdit\n";
+      if (c.orders[i] != '-') text += std::string("    TabOrder = ") + c.orders[i] + "\n";
+      text += "  end\n";
+    }
+    text += "end\n";
+    const auto form = ReadStable(text);
+    std::string order(3, '?');
+    for (const char* name : {"A", "B", "C"})
+      if (const auto* edit = Find<TEdit>(form.get(), name); edit && edit->TabOrder() >= 0 && edit->TabOrder() < 3)
+        order[static_cast<std::size_t>(edit->TabOrder())] = name[0];
+    EXPECT_EQ(order, c.expected);
+  }
+}
+
 // The demo's own form, at its design resolution and scaled.
 TEST_F(FormRoundTripTest, DemoFormHolds) {
   for (const int ppi : {96, 120, 144}) {

@@ -1054,6 +1054,10 @@ void TWinControl::SetTabOrder(int order) {
     tabOrder_ = order;
     return;
   }
+  if (IsLoading() && Parent()->IsLoading()) {
+    tabOrderRead_ = order;
+    return;
+  }
   auto& list = Parent()->tabList_;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   if (order < 0 || order > static_cast<int>(list.size())) order = static_cast<int>(list.size());
@@ -1207,6 +1211,18 @@ void TWinControl::VisibleChanged() {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  // Every property is read by now, the children's too.
+  // A control that read no order keeps its place; an order out of range goes last.
+  const int n = static_cast<int>(tabList_.size());
+  std::vector<std::pair<int, TWinControl*>> keyed;
+  for (int i = 0; i < n; ++i) {
+    const std::optional<int> read = tabList_[static_cast<std::size_t>(i)]->tabOrderRead_;
+    keyed.emplace_back(!read ? i : *read >= 0 && *read < n ? *read : n, tabList_[static_cast<std::size_t>(i)]);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int i = 0; i < n; ++i) tabList_[static_cast<std::size_t>(i)] = keyed[static_cast<std::size_t>(i)].second;
+  for (TWinControl* w : tabList_) w->tabOrderRead_.reset();
+  ApplyTabOrder();
   if (Parent() && !widget_) {
     CreateHandle();
     Parent()->ApplyTabOrder();

@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -439,6 +440,9 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   void Broadcast(TMessage& message);
 
   int TabOrder() const;
+  /// While a form is read, the order is kept and the parent's Loaded sorts its children by
+  /// the orders read (ties and orders out of range in file order), so that the orders a
+  /// writer stores read back as they were, whatever the file held.
   void SetTabOrder(int order);
   bool TabStop() const { return tabStop_; }
   /// Whether Tab reaches the control (a click focuses it either way).
@@ -547,6 +551,7 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   QWidget* widget_ = nullptr;
   bool tabStop_ = false;
   int tabOrder_ = -1;  ///< requested before the control had a parent
+  std::optional<int> tabOrderRead_;  ///< requested while a form was read
   bool aligning_ = false;
   bool placing_ = false;
   std::unique_ptr<SurfaceState> surface_;  ///< backing bitmap, invalid region, mouse state
