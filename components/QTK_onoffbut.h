@@ -113,6 +113,11 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   void SetLeftSpace(int space);
   int TopSpace() const { return topSpace_; }
   void SetTopSpace(int space);
+  /// The spaces as a form file keeps them. While AutoCenter is on and the glyph is zoomed
+  /// (on a scaled form), the centre of the glyph at its cells' size: reading a file centres
+  /// the glyph whatever spaces it gives, and the zoom came from this form's scaling, which
+  /// a file written at the screen's resolution does not repeat.
+  TPoint StoredSpaces() const;
   bool AutoCenter() const { return autoCenter_; }
   void SetAutoCenter(bool on);
   /// Puts the glyph in the middle (spaces may turn negative); no repaint.
