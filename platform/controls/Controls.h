@@ -502,6 +502,9 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   /// Where the widget lies in its parent widget (or on the screen for a top-level); a form
   /// whose stored size includes its window frame returns the client area here.
   virtual TRect WidgetBounds() const { return BoundsRect(); }
+  /// The widget's size; WidgetBounds' own is cut where its far edge would pass the integer
+  /// limit, and a position never changes a size.
+  virtual TPoint WidgetExtent() const { return {Width(), Height()}; }
   /// The bounds that correspond to a widget geometry the window system chose.
   virtual TRect BoundsFromWidget(const TRect& widgetRect) const { return widgetRect; }
   /// Fills the background of the invalid area before the graphic children paint.
@@ -525,6 +528,10 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   void RemoveControl(TControl* c);
   void PlaceWidget();
   QRect PlacedGeometry() const;
+  void PlaceChildWidgets();
+  /// Where the widget's origin lies in the control's client coordinates: not 0 where a
+  /// control larger than can show is handed to Qt cut down at its start.
+  TPoint WidgetOffset() const;
   void WidgetMoved(const TRect& widgetRect);
   void BoundsUpdated();
   void RenderInvalid();

@@ -652,9 +652,13 @@ class TItemDelegate : public QStyledItemDelegate {
     if (r.isEmpty()) return;
     const TOwnerDrawState state = StateOf(option);
     TBitmap bitmap;
-    PrepareBitmap(bitmap, *painter, r.topLeft(), r.size());
-    Guarded([&] { control_->PaintItem(index.row(), ToTRect(r), state, bitmap); });
-    DrawBitmap(*painter, r.topLeft(), bitmap);
+    bool painted = false;
+    Guarded([&] {
+      PrepareBitmap(bitmap, *painter, r.topLeft(), r.size());
+      control_->PaintItem(index.row(), ToTRect(r), state, bitmap);
+      painted = true;
+    });
+    if (painted) DrawBitmap(*painter, r.topLeft(), bitmap);
     if (state.Contains(TOwnerDrawStateItem::odFocused)) DrawFocus(painter, combo_, r);
   }
 
@@ -713,9 +717,13 @@ class TComboWidget : public QComboBox {
     if (hasFocus()) state.Include(TOwnerDrawStateItem::odSelected).Include(TOwnerDrawStateItem::odFocused);
     if (!isEnabled()) state.Include(TOwnerDrawStateItem::odDisabled);
     TBitmap bitmap;
-    PrepareBitmap(bitmap, painter, face.topLeft(), face.size());
-    Guarded([&] { control_->PaintItem(control_->ItemIndex(), ToTRect(face), state, bitmap); });
-    DrawBitmap(painter, face.topLeft(), bitmap);
+    bool painted = false;
+    Guarded([&] {
+      PrepareBitmap(bitmap, painter, face.topLeft(), face.size());
+      control_->PaintItem(control_->ItemIndex(), ToTRect(face), state, bitmap);
+      painted = true;
+    });
+    if (painted) DrawBitmap(painter, face.topLeft(), bitmap);
     if (hasFocus()) DrawFocus(&painter, this, face);
   }
 
