@@ -1165,12 +1165,13 @@ void TWinControl::DestroyHandle() {
 }
 
 // What can show of a child widget lies within its parent's. Qt's styles paint (and cache) a
-// widget's whole face, so a control that reaches far beyond its parent is handed to Qt cut
-// down, along each axis, to a span whose edges still lie out of sight (at least kWidgetReach
-// beyond the parent's) and whose centre is the control's own wherever that can show, or
-// stays out of sight on its side: a border, a drop-down arrow or text at an edge, and a
-// caption in the middle, show where they would. A control that holds others (a surface)
-// keeps its top-left corner, as they paint in its coordinates; only its far edges are cut.
+// widget's whole face, so a control more than twice as large as its parent and the reach
+// around it is handed to Qt cut down, along each axis, to a span whose edges still lie out
+// of sight (at least kWidgetReach beyond the parent's) and whose centre is the control's
+// own wherever that can show, or stays out of sight on its side: a border, a drop-down
+// arrow or text at an edge, and a caption in the middle, show where they would. A control
+// that holds others (a surface) keeps its top-left corner, as they paint in its
+// coordinates; only its far edge is cut.
 constexpr std::int64_t kWidgetReach = 64;
 // A window lies within this of the origin: Qt keeps positions up to 2^30 but moves a
 // window placed near that limit by a pixel or two, which would read back as a move.
@@ -1183,9 +1184,10 @@ struct TSpan {
 
 TSpan ShownSpan(std::int64_t lo, std::int64_t hi, std::int64_t room, bool keepStart) {
   const std::int64_t m = kWidgetReach, d = room + 2 * m;
+  // No larger than twice the view and its reach: whole, as it costs no more than that.
+  if (hi - lo <= 2 * d || (lo >= -m && hi <= room + m)) return {lo, hi};
   if (keepStart) return {lo, std::max(lo, std::min(hi, room + d))};
-  if (lo >= -m && hi <= room + m) return {lo, hi};
-  if (hi <= -m || lo >= room + m) return {lo, std::min(hi, lo + 1)};  // out of sight
+  if (hi <= -m || lo >= room + m) return {lo, lo + 2 * d};  // out of sight
   const std::int64_t twiceCentre = lo + hi;
   if (twiceCentre >= -2 * m && twiceCentre <= 2 * (room + m)) {
     std::int64_t width = std::min(hi - lo, 2 * d);
