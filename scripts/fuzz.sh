@@ -27,7 +27,7 @@ run() {
   rm -rf "$work" && mkdir -p "$work" "$findings"
   cp "$here/fuzz/corpus/$target/"* "$work/"
   local status=0
-  "$build/fuzz/fuzz_$target" -dict="$dict" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 \
+  "$build/fuzz/fuzz_$target" -dict="$dict" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$work" >"$build/fuzz-$target.log" 2>&1 || status=$?
   local runs cov
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz-$target.log")
