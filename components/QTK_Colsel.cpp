@@ -93,6 +93,8 @@ void TColSel::SetColorBarWidth(int width) {
 }
 
 void TColSel::SetSelColor(TColor color) {
+  // System colours are compared, and named, as the selector's window shows them.
+  const TSysColorScope colors(WindowSysColors());
   const TColor wanted = ColorToRGB(color);
   int found = 0;
   for (int k = 1; k <= numColors_ && !found; ++k)
@@ -228,6 +230,7 @@ void TColSel::EditCustomEntry(int entry) {
     dialog->SetColor(e.color);
     if (dialog->Execute()) {
       e.color = dialog->Color();
+      const TSysColorScope colors(WindowSysColors());
       std::string name = ColorToString(ColorToRGB(e.color));
       Change();
       OnColorNameChange(this, name);

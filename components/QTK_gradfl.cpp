@@ -100,6 +100,12 @@ void TGradFill::Paint() {
   OnPaint(this);
 }
 
+TAccessibleInfo TGradFill::AccessibleInfo() const {
+  TAccessibleInfo info = TGraphicControl::AccessibleInfo();
+  info.Role = TAccessibleRole::arNone;
+  return info;
+}
+
 bool TGradFill::PaintsOpaque() const { return Canvas()->CopyMode() == TCopyMode::cmSrcCopy; }
 
 void RegisterGradFill() { RegisterClass(TGradFill::StaticClass()); }

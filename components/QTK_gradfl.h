@@ -29,6 +29,8 @@ class QTK_COMPONENTS_EXPORT TGradFill : public TGraphicControl {
   void Paint() override;
   /// The picture covers the whole rectangle, white where no shape reaches.
   bool PaintsOpaque() const override;
+  /// Decoration: assistive technology does not see it.
+  TAccessibleInfo AccessibleInfo() const override;
 
   /// The effective colours are the unflipped pair, swapped while ColorFlipped is on. Each
   /// of the three setters keeps that so and repaints, also for an unchanged value.

@@ -394,6 +394,7 @@ void TOnOffBut::SetText(int side, const std::string& text) {
   if (text == texts_[side]) return;
   texts_[side] = text;
   Invalidate();
+  NotifyAccessible(TAccessibleChange::acName);
 }
 
 void TOnOffBut::SetAlignment(int side, TAlignment alignment) {
@@ -436,9 +437,11 @@ void TOnOffBut::SetTransparent(bool on) {
 }
 
 void TOnOffBut::SetEnabled(bool enabled) {
+  const bool was = ownEnabled_, platformWas = TGraphicControl::Enabled();
   ownEnabled_ = enabled;
-  TGraphicControl::SetEnabled(enabled);
+  TGraphicControl::SetEnabled(enabled);  // tells of a change of the platform's flag
   Invalidate();
+  if (was != enabled && platformWas == enabled) NotifyAccessible(TAccessibleChange::acEnabled);
 }
 
 // ---- state and groups -------------------------------------------------------------------
@@ -447,8 +450,13 @@ void TOnOffBut::SetOnOff(bool on) {
   if (on == onOff_) return;
   if (groupIndex_ != 0 && !allowAllOff_ && !on) return;
   onOff_ = on;
-  Paint();
+  ShowSwitched();
   if (onOff_) NotifyGroup();
+}
+
+void TOnOffBut::ShowSwitched() {
+  Paint();
+  NotifyAccessible(TAccessibleChange::acChecked);
 }
 
 void TOnOffBut::SetAllowAllOff(bool allow) {
@@ -465,8 +473,10 @@ void TOnOffBut::SetGroupIndex(int index) {
 
 void TOnOffBut::SetMode(TOOButMode mode) {
   mode_ = mode;
+  const bool wasOn = onOff_;
   if (mode == TOOButMode::oobmSpeedBut) onOff_ = false;
   Invalidate();
+  if (wasOn != onOff_) NotifyAccessible(TAccessibleChange::acChecked);
 }
 
 void TOnOffBut::NotifyGroup() {
@@ -494,7 +504,7 @@ void TOnOffBut::ButtonPressed(TMessage& message) {
   if (!sender || sender == this) return;
   if (sender->onOff_ && onOff_) {
     onOff_ = false;
-    Paint();
+    ShowSwitched();
   }
   allowAllOff_ = sender->allowAllOff_;
 }
@@ -514,7 +524,7 @@ void TOnOffBut::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
   if (!Accepts(button, x, y)) return;
   if (groupIndex_ != 0 && !allowAllOff_ && onOff_) return;
   onOff_ = !onOff_;
-  Paint();
+  ShowSwitched();
   if (onOff_) NotifyGroup();
 }
 
@@ -523,9 +533,39 @@ void TOnOffBut::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (!Accepts(button, x, y)) return;
   if (mode_ == TOOButMode::oobmSpeedBut) {
     onOff_ = false;
-    Paint();
+    ShowSwitched();
   }
   TGraphicControl::Click();
+}
+
+// ---- accessibility ----------------------------------------------------------------------
+
+TAccessibleInfo TOnOffBut::AccessibleInfo() const {
+  TAccessibleInfo info = TGraphicControl::AccessibleInfo();
+  if (mode_ == TOOButMode::oobmSpeedBut)
+    info.Role = TAccessibleRole::arToggleButton;
+  else if (groupIndex_ != 0 && !allowAllOff_)
+    info.Role = TAccessibleRole::arRadioButton;
+  else
+    info.Role = TAccessibleRole::arCheckBox;
+  std::string texts;
+  for (const std::string* text : {&TopText(), &LeftText(), &RightText(), &BottomText()})
+    if (!text->empty()) texts += (texts.empty() ? "" : " ") + *text;
+  if (!texts.empty()) info.Name = texts;
+  info.Enabled = ownEnabled_;
+  info.Checked = onOff_;
+  if (mouseAction_ != TOOButMouseAction::oomaNone)
+    info.Action = mode_ == TOOButMode::oobmSpeedBut ? TAccessibleAction::aaPress : TAccessibleAction::aaToggle;
+  return info;
+}
+
+void TOnOffBut::DoAccessibleAction() {
+  // As the mouse: a disabled button hears nothing.
+  if (!ownEnabled_ || !TGraphicControl::Enabled() || mouseAction_ == TOOButMouseAction::oomaNone) return;
+  const int x = ClampToInt(std::int64_t{leftSpace_} + glyphWidth_ / 2);
+  const int y = ClampToInt(std::int64_t{topSpace_} + glyphHeight_ / 2);
+  MouseDown(TMouseButton::mbLeft, TShiftState{TShiftStateItem::ssLeft}, x, y);
+  MouseUp(TMouseButton::mbLeft, TShiftState{}, x, y);
 }
 
 // ---- copying ----------------------------------------------------------------------------
@@ -537,6 +577,8 @@ void TOnOffBut::Assign(const TPersistent* source) {
     return;
   }
   if (src == this) return;
+  const bool wasOn = onOff_, wasEnabled = ownEnabled_;
+  const auto oldTexts = texts_;
   leftSpace_ = src->leftSpace_;
   topSpace_ = src->topSpace_;
   autoCenter_ = src->autoCenter_;
@@ -564,6 +606,9 @@ void TOnOffBut::Assign(const TPersistent* source) {
   transparent_ = src->transparent_;
   ownEnabled_ = src->ownEnabled_;
   Invalidate();
+  if (oldTexts != texts_) NotifyAccessible(TAccessibleChange::acName);
+  if (wasOn != onOff_) NotifyAccessible(TAccessibleChange::acChecked);
+  if (wasEnabled != ownEnabled_) NotifyAccessible(TAccessibleChange::acEnabled);
 }
 
 void TOnOffBut::AssignTo(TPersistent* dest) const {
@@ -660,7 +705,10 @@ void TOnOffBut::Paint() {
     if (ownEnabled_) {
       DrawLayerText(composition, p.X, p.Y, text, colorText_);
     } else {
+      // The mask, like the picture, keeps the lit copy where the grey copy's cell lies: a
+      // mask that let the parent through there would OR a highlight that is not white over it.
       comp->Brush()->SetStyle(TBrushStyle::bsClear);
+      mask->Brush()->SetStyle(TBrushStyle::bsClear);
       DrawLayerText(composition, p.X + 1, p.Y + 1, text, clBtnHighlight);
       DrawLayerText(composition, p.X, p.Y, text, clGrayText);
     }

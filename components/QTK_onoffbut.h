@@ -162,6 +162,13 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   /// whole button unless the button reaches beyond its parent.
   const TBitmap& MaskBitmap() const { return mask_; }
 
+  /// A check box; a radio button in a group that keeps one button on (AllowAllOff off); a
+  /// toggle button in the speed mode. Named by its texts (top, left, right, bottom), else as
+  /// any control. Its action is a click, unless the mouse does nothing (oomaNone).
+  TAccessibleInfo AccessibleInfo() const override;
+  /// What a left click on the glyph's middle does, with its mouse events.
+  void DoAccessibleAction() override;
+
   void Dispatch(TMessage& message) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -180,6 +187,8 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   void HandleResize();
   bool Accepts(TMouseButton button, int x, int y) const;
   void SetText(int side, const std::string& text);
+  /// Paints the new state at once and tells assistive technology.
+  void ShowSwitched();
   void SetAlignment(int side, TAlignment alignment);
   void DrawLayerText(TBitmap& composition, int x, int y, const std::string& text, TColor color);
   void KeyPass(TBitmap& composition, const TRect& glyph);

@@ -13,6 +13,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
   fonts-liberation2 fontconfig doxygen
   xvfb xdotool x11-apps x11-xserver-utils  # the demo on a real X server: Xvfb, X input, xwd, xrdb
+  qt6-base-private-dev                     # tests that tell Qt a screen reader listens
+  dbus at-spi2-core python3-pyatspi        # a screen reader's view: the accessibility bus and a client of it
 )
 # The fuzz configuration (-DQTK_FUZZ=ON) alone needs clang and its libFuzzer runtime.
 fuzz=false

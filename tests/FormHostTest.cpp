@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "Palettes.h"
+#include "QTK_Colsel.h"
 #include "QTK_onoffbut.h"
 #include "StdCtrls.h"
 #include "mainfrm.h"
@@ -139,6 +140,10 @@ TEST_F(FormHostTest, AFormInADarkMainWindowIsDark) {
   auto* edit = new TEdit(form);
   edit->SetParent(form);
   edit->SetBounds(10, 50, 100, 24);
+  auto* selector = new TColSel(form);
+  selector->SetParent(form);
+  selector->SetBounds(120, 50, 110, 22);
+  selector->SetNumColors(47);
   window.resize(240, 120);
   TFormHost other;
   window.show();
@@ -157,6 +162,11 @@ TEST_F(FormHostTest, AFormInADarkMainWindowIsDark) {
   const QImage shot = form->Widget()->grab().toImage();
   EXPECT_EQ(shot.pixelColor(15, 15), dark);  // inside the switch's frame
   EXPECT_EQ(shot.pixelColor(edit->Left() + edit->Width() - 6, edit->Top() + 12), QColor(0x24, 0x24, 0x24));
+  // A colour set by the program is looked for as the window shows it: its button face is no
+  // longer the classic silver of entry 9, but the system entry itself.
+  selector->SetSelColor(clBtnFace);
+  EXPECT_EQ(selector->ItemIndex(), 24);
+  EXPECT_EQ(selector->SelColor(), clBtnFace);
 
   // A click turns the switch, which paints at once, in the window's colours.
   QTest::mouseClick(form->Widget(), Qt::LeftButton, {},

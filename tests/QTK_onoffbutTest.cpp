@@ -1060,6 +1060,7 @@ class SeeThroughSwitches : public ::testing::Test {
     shot.SetSize(host.Width(), host.Height());
     shot.Canvas()->CopyRect(host.ClientRect(), host.Surface()->Canvas(), host.ClientRect());
   }
+  ~SeeThroughSwitches() override { ResetSysColors(); }
   THost host;
   TGradFill* gradient;
   std::vector<TOnOffBut*> buttons;
@@ -1072,13 +1073,20 @@ TEST_F(SeeThroughSwitches, TextsShowNoHueButTheirColoursAndTheParents) {
     const char* name;
     TColor first, last, text;
     bool enabled;
+    TColor lit = clWhite, grey = clGray;  // the emboss: button highlight and grey text
   };
   const Case cases[] = {{"mid-tone, black text", clGray, clTeal, clBlack, true},
                         {"dark, black text", clNavy, clBlack, clBlack, true},
                         {"dark, yellow text", clNavy, clBlack, clYellow, true},
-                        {"mid-tone, embossed", clGray, clTeal, clBlack, false}};
+                        {"mid-tone, embossed", clGray, clTeal, clBlack, false},
+                        // a dark desktop's emboss is no longer white, so its highlight must
+                        // not be ORed over the parent where the grey text's cell lies
+                        {"mid-tone, embossed on a dark desktop", clGray, clTeal, clBlack, false, 0x4B4B4B, 0xA0A0A0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ResetSysColors();
+    SetSysColor(clBtnHighlight & 0xFF, c.lit);
+    SetSysColor(clGrayText & 0xFF, c.grey);
     gradient->SetColorFirst(c.first);
     gradient->SetColorLast(c.last);
     for (TOnOffBut* but : buttons) {
@@ -1102,8 +1110,8 @@ TEST_F(SeeThroughSwitches, TextsShowNoHueButTheirColoursAndTheParents) {
         for (int x = but->Left() + 19; x < but->BoundsRect().Right; ++x) {  // right of the glyph
           const TColor p = shot.PixelAt(x, y), g = parent.PixelAt(x, y);
           const bool clean = c.enabled ? OnSegment(p, g, c.text)
-                                       : OnSegment(p, g, clWhite) || OnSegment(p, g, clGray) ||
-                                             OnSegment(p, clGray, clWhite);
+                                       : OnSegment(p, g, c.lit) || OnSegment(p, g, c.grey) ||
+                                             OnSegment(p, c.grey, c.lit);
           inked += p != g;
           if (!clean && off++ == 0)
             ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << p << " over " << g;

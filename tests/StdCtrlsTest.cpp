@@ -586,8 +586,9 @@ TEST(PublishedProperties, RegisteredInDeclarationOrderWithStoredRules) {
   EXPECT_THAT(Names(TLabel::StaticClass()),
               ElementsAre("Name", "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpType", "HelpKeyword",
                           "HelpContext", "Align", "Alignment", "Anchors", "AutoSize", "Caption", "Color", "Constraints",
-                          "DragCursor", "DragKind", "DragMode", "Enabled", "Font", "ParentColor", "ParentFont",
-                          "ParentShowHint", "PopupMenu", "ShowHint", "Transparent", "Layout", "Visible", "WordWrap",
+                          "DragCursor", "DragKind", "DragMode", "Enabled", "FocusControl", "Font", "ParentColor",
+                          "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "Transparent", "Layout", "Visible",
+                          "WordWrap",
                           "OnClick", "OnContextPopup", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDock",
                           "OnEndDrag", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnMouseEnter", "OnMouseLeave",
                           "OnStartDock", "OnStartDrag"));

@@ -22,8 +22,15 @@ target_compile_definitions(DemoOnXTest PRIVATE QTK_DEMO_PATH="$<TARGET_FILE:qtk-
                                                QTK_SHOT_PATH="$<TARGET_FILE:qtk-shot>"
                                                QTK_PALETTE_PROBE_PATH="$<TARGET_FILE:DemoPaletteProbe>")
 add_dependencies(DemoOnXTest qtk-demo qtk-shot DemoPaletteProbe)
+# The running demo read and worked over AT-SPI, as a screen reader does.
+qtk_add_test(DemoAtSpiTest SOURCES DemoAtSpiTest.cpp LIBS Qt6::Core Qt6::Gui)
+target_compile_definitions(DemoAtSpiTest PRIVATE QTK_DEMO_PATH="$<TARGET_FILE:qtk-demo>"
+                                                 QTK_ATSPI_PROBE="${CMAKE_CURRENT_SOURCE_DIR}/support/atspi_probe.py")
+add_dependencies(DemoAtSpiTest qtk-demo)
 qtk_add_test(FormHostTest SOURCES FormHostTest.cpp LIBS qtk_demo_form Qt6::Test)
 qtk_add_test(DevicePixelsTest SOURCES DevicePixelsTest.cpp LIBS qtk_demo_form Qt6::Test)
+# Qt hands accessibility events on only while its platform says a reader listens (private API).
+qtk_add_test(AccessibleTest SOURCES AccessibleTest.cpp LIBS qtk_demo_form Qt6::Test Qt6::GuiPrivate)
 # Random sequences of the demo's actions through the headless driver; its settings
 # (seed, length, time bound) are at the top of SoakTest.cpp.
 add_executable(SoakTest SoakTest.cpp)

@@ -16,7 +16,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
+#include "Accessible.h"
 #include "InputState.h"
 #include "Menus.h"
 #include "Numerics.h"
@@ -544,6 +546,7 @@ TControl::TControl(TComponent* owner)
 }
 
 TControl::~TControl() {
+  accessibility::Forget(this);
   drag::ControlDestroyed(this);
   if (gMouseControl == this) gMouseControl = nullptr;
   LeaveParent();
@@ -562,6 +565,7 @@ void TControl::LeaveParent() {
   if (!parent_) return;
   TWinControl* old = parent_;
   if (!IsWindowed() && visible_ && !old->IsDestroying()) old->InvalidateRect(BoundsRect());
+  accessibility::Forget(this);
   old->RemoveControl(this);
   parent_ = nullptr;
   if (align_ != TAlign::alNone && !old->IsDestroying()) old->AlignControls();
@@ -575,6 +579,7 @@ void TControl::SetParent(TWinControl* parent) {
   if (!parent) return;
   parent_ = parent;
   parent->InsertControl(this);
+  if (!IsWindowed()) accessibility::Joined(this);
   ParentColorChanged();
   ParentFontChanged();
   ParentShowHintChanged();
@@ -604,6 +609,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     parent_->InvalidateRect(old);
     parent_->InvalidateRect(BoundsRect());
   }
+  if (!IsWindowed()) NotifyAccessible(TAccessibleChange::acLocation);
   if (IsWindowed()) static_cast<TWinControl*>(this)->BoundsUpdated();
   if (aligned) parent_->AlignControls();
   if (!Loading()) Resize();
@@ -684,6 +690,7 @@ void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
   VisibleChanged();
+  if (!IsWindowed()) NotifyAccessible(visible ? TAccessibleChange::acShown : TAccessibleChange::acHidden);
   if (parent_ && align_ != TAlign::alNone) parent_->AlignControls();
 }
 
@@ -691,6 +698,7 @@ void TControl::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   EnabledChanged();
+  if (!IsWindowed()) NotifyAccessible(TAccessibleChange::acEnabled);
 }
 
 void TControl::SetColor(TColor color) {
@@ -848,6 +856,7 @@ void TControl::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
   TextChanged();
+  if (!IsWindowed()) NotifyAccessible(TAccessibleChange::acName);
 }
 
 const TSysColors* TControl::WindowSysColors() const {
@@ -878,6 +887,15 @@ void TControl::Repaint() {
 }
 
 void TControl::Dispatch(TMessage& message) { (void)message; }
+
+TAccessibleInfo TControl::AccessibleInfo() const {
+  TAccessibleInfo info;
+  info.Name = caption_.empty() ? GetShortHint(hint_) : caption_;
+  info.Enabled = enabled_;
+  return info;
+}
+
+void TControl::NotifyAccessible(TAccessibleChange change) { accessibility::Notify(this, change); }
 
 std::intptr_t TControl::Perform(std::uint32_t msg, std::intptr_t wparam, std::intptr_t lparam) {
   TMessage m{msg, wparam, lparam, 0};
@@ -998,7 +1016,10 @@ TWinControl::~TWinControl() {
   SetState(TComponentStateItem::csDestroying, true);
   DestroyHandle();
   // The children leave with their parent; their owner frees them.
-  for (TControl* c : controls_) c->parent_ = nullptr;
+  for (TControl* c : controls_) {
+    accessibility::Forget(c);
+    c->parent_ = nullptr;
+  }
   controls_.clear();
   tabList_.clear();
 }
@@ -1145,7 +1166,15 @@ void TWinControl::InitWidget() {
   const QFont font = ToQFont(*Font());
   if (!Parent() || !ParentFont() || widget_->font() != font) widget_->setFont(font);
   if (Cursor() != crDefault) ShowCursorOf(nullptr);
+  if (!accessibleLabel_.empty() && widget_->accessibleName().isEmpty())
+    widget_->setAccessibleName(ToQString(accessibleLabel_));
   if (Parent()) widget_->setVisible(Visible());
+}
+
+void TWinControl::SetAccessibleLabel(const std::string& name) {
+  if (name == accessibleLabel_) return;
+  const std::string old = std::exchange(accessibleLabel_, name);
+  if (widget_ && widget_->accessibleName() == ToQString(old)) widget_->setAccessibleName(ToQString(name));
 }
 
 void TWinControl::DestroyHandle() {
@@ -1160,7 +1189,9 @@ void TWinControl::DestroyHandle() {
     surface_->hook = nullptr;
   }
   if (auto* s = dynamic_cast<TSurfaceWidget*>(w)) s->Detach();
-  w->disconnect();
+  // Silenced rather than disconnected: destroyed() still reaches those that watch the widget
+  // (Qt's accessibility cache forgets its interface by it).
+  w->blockSignals(true);
   delete w;
 }
 
@@ -1612,6 +1643,7 @@ void TWinControl::SurfaceToolTip(TPoint p, TPoint screen) {
 // ---- TSurfaceWidget ------------------------------------------------------------------
 
 TSurfaceWidget::TSurfaceWidget(TWinControl* control, QWidget* parent) : QWidget(parent), control_(control) {
+  accessibility::InstallFactory();
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }

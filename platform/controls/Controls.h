@@ -103,6 +103,30 @@ struct QTK_PLATFORM_EXPORT TMessage {
 inline constexpr std::uint32_t CM_BASE = 0xB000;
 inline constexpr std::uint32_t CM_BUTTONPRESSED = CM_BASE + 24;
 
+/// What assistive technology (a screen reader, through Qt's accessibility) is told a graphic
+/// control is; a windowed control is its widget and keeps Qt's own interface.
+enum class TAccessibleRole : std::uint8_t {
+  arNone,          ///< decoration: left out of the tree
+  arGraphic,       ///< a picture
+  arStaticText,    ///< a caption
+  arCheckBox,      ///< a switch that keeps its state
+  arRadioButton,   ///< one of a group of which one is on
+  arToggleButton,  ///< a button that is on only while it is held
+};
+/// The action assistive technology may run in the user's place: what a click does.
+enum class TAccessibleAction : std::uint8_t { aaNone, aaToggle, aaPress };
+/// What assistive technology reads of a graphic control.
+struct QTK_PLATFORM_EXPORT TAccessibleInfo {
+  TAccessibleRole Role = TAccessibleRole::arGraphic;
+  std::string Name;
+  bool Enabled = true;
+  bool Checked = false;  ///< switches that are on
+  TAccessibleAction Action = TAccessibleAction::aaNone;
+  TWinControl* LabelFor = nullptr;  ///< the control that this one names (a label's FocusControl)
+};
+/// What changed about a control that assistive technology may have read.
+enum class TAccessibleChange : std::uint8_t { acName, acChecked, acEnabled, acLocation, acShown, acHidden };
+
 /// Size limits of a control (0: none), applied wherever its bounds change: SetBounds,
 /// alignment and anchoring. A minimum wins over a smaller maximum; setting a limit past its
 /// counterpart moves the counterpart with it.
@@ -276,6 +300,12 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   /// that the parent may.
   bool ContextPopup(TPoint mousePos, TPoint screenPos);
 
+  /// What assistive technology reads of the control while it is a graphic one: by default a
+  /// picture named by its caption, else by its hint's short part.
+  virtual TAccessibleInfo AccessibleInfo() const;
+  /// Runs AccessibleInfo's action in the user's place; the default does nothing.
+  virtual void DoAccessibleAction() {}
+
   TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
   TMouseEvent OnMouseDown, OnMouseUp;
   TMouseMoveEvent OnMouseMove;
@@ -313,6 +343,9 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   /// The system colours of the control's window changed with its palette. The default
   /// repaints; a control that keeps anything made from system colours renews it here.
   virtual void SysColorsChanged();
+  /// Tells assistive technology that had read the control what changed (the platform's own
+  /// properties tell it themselves).
+  void NotifyAccessible(TAccessibleChange change);
   bool IsColorStored() const { return !parentColor_; }
   bool IsFontStored() const { return !parentFont_; }
   void Notification(TComponent* component, TOperation operation) override;
@@ -455,6 +488,16 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   TNotifyEvent OnEnter, OnExit;
 
   bool IsWindowed() const override { return true; }
+  /// Whether assistive technology sees the graphic controls on this control's surface as its
+  /// children (on by default). A widget that hosts one control on a form of its own and
+  /// describes it itself turns it off for that form, so that nothing is there twice.
+  bool AccessibleChildren() const { return accessibleChildren_; }
+  void SetAccessibleChildren(bool on) { accessibleChildren_ = on; }
+  /// The name that a label gives the control (a label's FocusControl): the widget's
+  /// accessible name, unless the program gave the widget one of its own.
+  const std::string& AccessibleLabel() const { return accessibleLabel_; }
+  void SetAccessibleLabel(const std::string& name);
+
   /// The Qt widget; exists once the control has a parent (or is a top-level form).
   QWidget* Widget() const { return widget_; }
   bool HandleAllocated() const { return widget_ != nullptr; }
@@ -561,6 +604,8 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   std::optional<int> tabOrderRead_;  ///< requested while a form was read
   bool aligning_ = false;
   bool placing_ = false;
+  bool accessibleChildren_ = true;
+  std::string accessibleLabel_;
   std::unique_ptr<SurfaceState> surface_;  ///< backing bitmap, invalid region, mouse state
 };
 

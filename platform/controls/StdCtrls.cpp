@@ -258,6 +258,33 @@ TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
   SetHeight(17);
 }
 
+TCustomLabel::~TCustomLabel() { SetFocusControl(nullptr); }
+
+void TCustomLabel::SetFocusControl(TWinControl* control) {
+  if (control == focusControl_) return;
+  if (focusControl_) {
+    RemoveFreeNotification(focusControl_);
+    if (focusControl_->AccessibleLabel() == Caption()) focusControl_->SetAccessibleLabel({});
+  }
+  focusControl_ = control;
+  if (control) {
+    FreeNotification(control);
+    control->SetAccessibleLabel(Caption());
+  }
+}
+
+void TCustomLabel::Notification(TComponent* component, TOperation operation) {
+  TGraphicControl::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == focusControl_) focusControl_ = nullptr;
+}
+
+TAccessibleInfo TCustomLabel::AccessibleInfo() const {
+  TAccessibleInfo info = TGraphicControl::AccessibleInfo();
+  info.Role = TAccessibleRole::arStaticText;
+  info.LabelFor = focusControl_;
+  return info;
+}
+
 void TCustomLabel::SetAlignment(TAlignment alignment) {
   if (alignment == alignment_) return;
   alignment_ = alignment;
@@ -372,6 +399,7 @@ void TCustomLabel::FontChanged() {
 }
 
 void TCustomLabel::TextChanged() {
+  if (focusControl_) focusControl_->SetAccessibleLabel(Caption());
   Invalidate();
   AdjustBounds();
 }
@@ -391,7 +419,8 @@ const TClassInfo& TLabel::StaticClass() {
        ControlProp("Anchors"),
        BoolProp<C>("AutoSize", &C::AutoSize, &C::SetAutoSize).WithDefault(std::int64_t{1}),
        ControlProp("Caption"), ControlProp("Color"), ControlProp("Constraints"), ControlProp("DragCursor"),
-       ControlProp("DragKind"), ControlProp("DragMode"), ControlProp("Enabled"), ControlProp("Font"),
+       ControlProp("DragKind"), ControlProp("DragMode"), ControlProp("Enabled"),
+       ComponentProp<L>("FocusControl", &L::FocusControl, &L::SetFocusControl), ControlProp("Font"),
        ControlProp("ParentColor"), ControlProp("ParentFont"), ControlProp("ParentShowHint"), ControlProp("PopupMenu"),
        ControlProp("ShowHint"),
        BoolProp<C>("Transparent", &C::Transparent, &C::SetTransparent).StoredIf([](const TPersistent& o) {

@@ -78,6 +78,7 @@ class QTK_PLATFORM_EXPORT TCustomLabel : public TGraphicControl {
 
  public:
   explicit TCustomLabel(TComponent* owner);  ///< 65 x 17, automatic sizing on, opaque
+  ~TCustomLabel() override;
 
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment alignment);
@@ -87,6 +88,13 @@ class QTK_PLATFORM_EXPORT TCustomLabel : public TGraphicControl {
   void SetLayout(TTextLayout layout);
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool on);
+  /// The control that the label names: assistive technology reads the caption as that
+  /// control's name. Forgotten when that control goes.
+  TWinControl* FocusControl() const { return focusControl_; }
+  void SetFocusControl(TWinControl* control);
+
+  /// Static text named by the caption.
+  TAccessibleInfo AccessibleInfo() const override;
 
   /// Fills the client area with Color unless transparent, clears the brush and draws the
   /// caption through DoDrawText with the client rectangle and the alignment flags.
@@ -109,8 +117,10 @@ class QTK_PLATFORM_EXPORT TCustomLabel : public TGraphicControl {
 
   void FontChanged() override;
   void TextChanged() override;
+  void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  TWinControl* focusControl_ = nullptr;
   TAlignment alignment_ = TAlignment::taLeftJustify;
   bool autoSize_ = true;
   TTextLayout layout_ = TTextLayout::tlTop;

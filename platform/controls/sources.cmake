@@ -1,6 +1,7 @@
 # The controls layer: component model on Qt widgets, paint cycle, input, standard controls, dialogs.
 target_sources(QtkPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Accessible.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DragDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Menus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StdCtrls.cpp
