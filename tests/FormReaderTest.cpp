@@ -9,6 +9,7 @@
 #include "FormFixtures.h"
 #include "FormReader.h"
 #include "Menus.h"
+#include "StdCtrls.h"
 
 namespace qtk::test {
 namespace {
@@ -332,9 +333,14 @@ TEST_F(FormReaderTest, ErrorPlacesCountLinesAndCharacters) {
 
 // A reference may name the form first (Form.Component), as other writers store it.
 TEST_F(FormReaderTest, QualifiedReferencesResolve) {
-  Read("object F: TTestForm\n  PopupMenu = F.Menu1\n  object Menu1: TPopupMenu\n  end\nend\n");
+  Read("object F: TTestForm\n  PopupMenu = F.Menu1\n  object L: TLabel\n    FocusControl = F.Edit1\n  end\n"
+       "  object Edit1: TEdit\n  end\n  object Menu1: TPopupMenu\n  end\nend\n");
   EXPECT_EQ(static_cast<TComponent*>(form_->PopupMenu()), form_->FindComponent("Menu1"));
   EXPECT_NE(form_->PopupMenu(), nullptr);
+  const auto* label = Find<TLabel>("L");
+  ASSERT_TRUE(label);
+  EXPECT_EQ(static_cast<TComponent*>(label->FocusControl()), form_->FindComponent("Edit1"));
+  EXPECT_NE(label->FocusControl(), nullptr);
 }
 
 TEST_F(FormReaderTest, MissingResource) {

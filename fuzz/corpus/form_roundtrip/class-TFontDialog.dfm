@@ -55,6 +55,7 @@ object Form1: TForm1
     Width = 72
     Height = 16
     Caption = 'Frame Style'
+    FocusControl = ComboBox1
     Transparent = True
   end
   object Label2: TLabel
@@ -63,6 +64,7 @@ object Form1: TForm1
     Width = 88
     Height = 16
     Caption = 'Text Alignment'
+    FocusControl = CBoxAlignment
     Transparent = True
   end
   object Label3: TLabel
@@ -71,6 +73,7 @@ object Form1: TForm1
     Width = 108
     Height = 16
     Caption = 'Background Color'
+    FocusControl = CSelBakColor
     Transparent = True
   end
   object OOButAutoCenter: TOnOffBut
@@ -189,6 +192,7 @@ object Form1: TForm1
     Width = 64
     Height = 16
     Caption = 'Text Angle'
+    FocusControl = SBarAngle
     Transparent = True
   end
   object SBarAngle: TScrollBar
