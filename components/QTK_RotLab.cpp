@@ -157,6 +157,13 @@ void TRotLab::SetColor(TColor color) {
 }
 
 void TRotLab::SetTransparent(bool on) {
+  // A file stores Transparent only once the platform label has been handed one (see-through
+  // after False and True); reading the value hands it over again, or a saved see-through
+  // label would read back painting its background.
+  if (on == transparent_ && IsLoading()) {
+    TCustomLabel::SetTransparent(on);
+    return;
+  }
   if (on == transparent_) return;
   transparent_ = on;
   TCustomLabel::SetTransparent(on);

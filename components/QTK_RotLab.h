@@ -60,7 +60,8 @@ class QTK_COMPONENTS_EXPORT TRotLab : public TCustomLabel {
   /// The label's own colour; setting it also sets the control colour (ParentColor off).
   TColor Color() const { return color_; }
   void SetColor(TColor color);
-  /// Decides how setters repaint: invalidate while on, paint at once while off.
+  /// Decides how setters repaint: invalidate while on, paint at once while off. Read from a
+  /// form file, the value also reaches the platform label when it equals the label's own.
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool on);
   TAlignment Alignment() const { return alignment_; }

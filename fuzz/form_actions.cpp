@@ -1,15 +1,19 @@
 // Fuzz target: the demo window driven as a user drives it, by qtk-shot's actions, one a line
 // (set:MyRotLab.TextAngle=90, click:10,20, press:/move:/release: drags, key:Tab, type:abc,
 // select:, scroll:, resize:300,200, palette:dark, dialog:accept), on the demo read afresh for
-// each input. A bad action is the driver's own error; anything else is a finding.
+// each input. A bad action is the driver's own error; anything else is a finding, and so is
+// a demo that, saved as the user left it, does not read back as it was saved.
 #include <QtGlobal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <string>
 #include <string_view>
 
 #include "DemoHost.h"
+#include "FormReader.h"
+#include "FormWriter.h"
 #include "ShotDriver.h"
 
 namespace {
@@ -49,5 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const qtk::ShotError&) {
   }
   (void)host.Shown();
+  const std::string once = host.Dump();
+  qtk::TForm1 second(nullptr);
+  try {
+    qtk::ReadComponentText(&second, once, "SAVED");
+  } catch (const qtk::Exception& e) {
+    std::fprintf(stderr, "the saved form does not read: %s\n%s\n", e.what(), once.c_str());
+    std::abort();
+  }
+  const std::string twice = qtk::WriteComponentText(&second);
+  if (twice != once) {
+    std::fprintf(stderr, "written once:\n%s\nwritten twice:\n%s\n", once.c_str(), twice.c_str());
+    std::abort();
+  }
   return 0;
 }

@@ -128,6 +128,28 @@ TEST_F(FormRoundTripTest, TabOrdersAreSortedOnceRead) {
   }
 }
 
+// A label turned see-through by Transparent False, then True, stores Transparent = True;
+// read back, it is see-through again rather than painting its background as a new label does.
+TEST_F(FormRoundTripTest, SeeThroughLabelReadsBackSeeThrough) {
+  const char* text = "object Form: TForm\n  Color = clWhite\n  object Lab: TRotLab\n    Left = 10\n    Top = 10\n"
+                     "    Width = 50\n    Height = 50\n    Color = clLime\n    FrameStyle = fsNone\n  end\nend\n";
+  // The label's middle: its own colour where it paints its background, else the form's.
+  auto middle = [](TForm& form) {
+    form.Invalidate();
+    form.PaintInvalid();
+    return form.Surface()->PixelAt(35, 35);
+  };
+  auto saved = Read(text);
+  auto* lab = Find<TRotLab>(saved.get(), "Lab");
+  ASSERT_TRUE(lab);
+  EXPECT_EQ(middle(*saved), clLime) << "a new label paints its background";
+  lab->SetTransparent(false);
+  lab->SetTransparent(true);
+  ASSERT_EQ(middle(*saved), clWhite);
+  const auto loaded = ReadStable(WriteComponentText(saved.get()));
+  EXPECT_EQ(middle(*loaded), clWhite);
+}
+
 // The demo's own form, at its design resolution and scaled.
 TEST_F(FormRoundTripTest, DemoFormHolds) {
   for (const int ppi : {96, 120, 144}) {
