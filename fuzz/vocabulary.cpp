@@ -82,7 +82,14 @@ void Walk(TPersistent& obj, const std::string& prefix, std::set<std::string>& pa
       continue;
     }
     if (p.Kind == TTypeKind::Component) {
-      lines->push_back(path + " = nil");
+      // A component of the demo that fits, named as other writers do (Form1.Name).
+      std::string name = "nil";
+      for (int i = 0; demo && p.RefClass && i < demo->ComponentCount(); ++i)
+        if (demo->Components(i)->InheritsFrom(*p.RefClass)) {
+          name = demo->Name() + "." + demo->Components(i)->Name();
+          break;
+        }
+      lines->push_back(path + " = " + name);
       continue;
     }
     if (!p.Get || !p.Set) continue;
@@ -157,7 +164,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "seeds") {
-    const TForm1 demo(nullptr);
+    TForm1 demo(nullptr);
+    ReadComponentResource(&demo, "TFORM1");
     bool failed = false;
     std::string form = FindResourceData("TFORM1").value_or("");
     form.erase(form.rfind("end"));  // the demo form's own end

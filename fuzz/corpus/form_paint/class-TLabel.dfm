@@ -298,7 +298,7 @@ object Form1: TForm1
     DragKind = dkDrag
     DragMode = dmManual
     Enabled = True
-    FocusControl = nil
+    FocusControl = Form1.SBarAngle
     Font.Charset = 1
     Font.Color = clWindowText
     Font.Height = -11
