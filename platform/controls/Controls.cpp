@@ -1204,8 +1204,8 @@ void TWinControl::DestroyHandle() {
 // that holds others (a surface) keeps its top-left corner, as they paint in its
 // coordinates; only its far edge is cut.
 constexpr std::int64_t kWidgetReach = 64;
-// A window lies within this of the origin: Qt keeps positions up to 2^30 but moves a
-// window placed near that limit by a pixel or two, which would read back as a move.
+// A window is handed to Qt within this of the origin: Qt adds frame margins and screen
+// offsets to a window's position in int, and nothing beyond a screen can show anyway.
 constexpr int kWindowCoordLimit = 1 << 28;
 
 namespace {
