@@ -119,11 +119,6 @@ class TSwitchHost : public TWinControl {
 
 };
 
-struct TPair {
-  const char* Label;
-  const char* Peer;
-  std::string OursKey, PeerKey;
-};
 
 }  // namespace
 
@@ -131,15 +126,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int rounds = 15;
   double batchMs = 6;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(a.c_str() + 9));
-    else if (a.rfind("--batch-ms=", 0) == 0) batchMs = std::atof(a.c_str() + 11);
-    else {
-      std::fprintf(stderr, "usage: InteractionBench [--rounds=N] [--batch-ms=M]\n");
-      return 2;
-    }
-  }
+  if (!ReadRoundOptions(argc, argv, "InteractionBench", rounds, batchMs)) return 2;
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   DemoHost host(qtArgc, argv, 120);
@@ -257,24 +244,14 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "peer: %d paints for %d moves, %d toggles; ours: %d moves, %d toggles, %d recolours\n",
                peer->Paints, peerMoves, peerToggles, moves, toggles, recolours);
 
-  const TPair pairs[] = {
-      {"label drag (mouse move)", "QWidget: gradient and turned text", "drag", "peer-drag"},
-      {"scroll-bar step", "QScrollBar step turning that text", "scroll", "peer-scroll"},
-      {"switch click (on/off button)", "QCheckBox click", "switch", "peer-switch"},
-      {"colour pick (colour selector)", "QComboBox of colour swatches: pick", "colour", "peer-colour"},
-      {"style pick (combo box)", "QComboBox pick", "pick", "peer-pick"},
-  };
-  BeginTable("interaction");
-  std::printf("| event | Qt peer | peer, CPU / wall | ours, CPU / wall | ratio, CPU | ratio, wall |\n");
-  std::printf("|---|---|---:|---:|---:|---:|\n");
-  for (const TPair& p : pairs) {
-    const TTimedCase* o = cases.Find(p.OursKey);
-    const TTimedCase* q = cases.Find(p.PeerKey);
-    std::printf("| %s | %s | %.0f / %.0f us | %.0f / %.0f us | %.2fx | %.2fx |\n", p.Label, p.Peer,
-                q->MedianCpu() / 1e3, q->MedianWall() / 1e3, o->MedianCpu() / 1e3, o->MedianWall() / 1e3,
-                o->MedianCpu() / q->MedianCpu(), o->MedianWall() / q->MedianWall());
-  }
-  EndTable();
+  PrintPairTable("interaction", "event", cases,
+                 {
+                     {"label drag (mouse move)", "QWidget: gradient and turned text", "drag", "peer-drag"},
+                     {"scroll-bar step", "QScrollBar step turning that text", "scroll", "peer-scroll"},
+                     {"switch click (on/off button)", "QCheckBox click", "switch", "peer-switch"},
+                     {"colour pick (colour selector)", "QComboBox of colour swatches: pick", "colour", "peer-colour"},
+                     {"style pick (combo box)", "QComboBox pick", "pick", "peer-pick"},
+                 });
   mouse(surface, QEvent::MouseButtonRelease, labIn);
   return 0;
 }

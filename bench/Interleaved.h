@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <deque>
 #include <vector>
@@ -99,5 +101,46 @@ class TInterleaved {
 // scripts/bench-tables.py copies between the markers of the same name in the documents.
 inline void BeginTable(const char* name) { std::printf("@@table %s\n", name); }
 inline void EndTable() { std::printf("@@end\n"); }
+
+// The options of the interleaved programs, --rounds=N and --batch-ms=M, into `rounds` and
+// `batchMs`; false, with the usage on standard error, for anything else.
+inline bool ReadRoundOptions(int argc, char** argv, const char* program, int& rounds, double& batchMs) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--rounds=", 0) == 0) {
+      rounds = std::max(1, std::atoi(a.c_str() + 9));
+    } else if (a.rfind("--batch-ms=", 0) == 0) {
+      batchMs = std::max(0.1, std::atof(a.c_str() + 11));
+    } else {
+      std::fprintf(stderr, "usage: %s [--rounds=N] [--batch-ms=M]\n", program);
+      return false;
+    }
+  }
+  return true;
+}
+
+// One row of a table of ours against a Qt peer: what is timed, the peer, and the two cases.
+struct TPair {
+  const char* Label;
+  const char* Peer;
+  std::string OursKey, PeerKey;
+};
+
+// Table NAME of the pairs: each side's median CPU and wall time and ours over the peer's.
+inline void PrintPairTable(const char* name, const char* firstColumn, const TInterleaved& cases,
+                           std::initializer_list<TPair> pairs) {
+  BeginTable(name);
+  std::printf("| %s | Qt peer | peer, CPU / wall | ours, CPU / wall | ratio, CPU | ratio, wall |\n", firstColumn);
+  std::printf("|---|---|---:|---:|---:|---:|\n");
+  for (const TPair& p : pairs) {
+    const TTimedCase* o = cases.Find(p.OursKey);
+    const TTimedCase* q = cases.Find(p.PeerKey);
+    if (!o || !q) continue;
+    std::printf("| %s | %s | %.0f / %.0f us | %.0f / %.0f us | %.2fx | %.2fx |\n", p.Label, p.Peer,
+                q->MedianCpu() / 1e3, q->MedianWall() / 1e3, o->MedianCpu() / 1e3, o->MedianWall() / 1e3,
+                o->MedianCpu() / q->MedianCpu(), o->MedianWall() / q->MedianWall());
+  }
+  EndTable();
+}
 
 }  // namespace qtk::bench

@@ -75,6 +75,8 @@ TColSel::TColSel(TComponent* owner) : TCustomComboBox(owner) {
     entries_[i] =
         Entry{listed ? standard[i].Value : clBlack, std::string(listed ? standard[i].Name : "clBlack"), false};
   }
+  seenColor_ = entries_[0].color;
+  seenName_ = entries_[0].name;
 }
 
 // ---- settings ---------------------------------------------------------------------------
@@ -84,6 +86,7 @@ void TColSel::SetNumColors(int count) {
   numColors_ = count;
   selected_ = 1;
   RebuildList();
+  NoteSelection();
 }
 
 void TColSel::SetColorBarWidth(int width) {
@@ -108,6 +111,7 @@ void TColSel::SetSelColor(TColor color) {
     NameEntry(entry);
   }
   RepaintNow();
+  NoteSelection();
 }
 
 void TColSel::SetEnabled(bool enabled) {
@@ -146,11 +150,20 @@ void TColSel::RebuildList() {
 
 void TColSel::RepaintNow() { Repaint(); }
 
+void TColSel::NoteSelection() {
+  const Entry& entry = entries_[selected_ - 1];
+  if (entry.color == seenColor_ && entry.name == seenName_) return;
+  seenColor_ = entry.color;
+  seenName_ = entry.name;
+  SelectionChanged(this);
+}
+
 // ---- the platform's calls ---------------------------------------------------------------
 
 void TColSel::Loaded() {
   TCustomComboBox::Loaded();
   RebuildList();
+  NoteSelection();
 }
 
 namespace {
@@ -214,6 +227,7 @@ void TColSel::Click() {
   const int entry = ItemIndex() + 1;
   if (ItemIndex() >= 0 && ValidEntry(entry)) selected_ = entry;
   TCustomComboBox::Click();
+  NoteSelection();
 }
 
 void TColSel::DropDown() {
@@ -238,6 +252,7 @@ void TColSel::EditCustomEntry(int entry) {
     }
   }
   RepaintNow();
+  NoteSelection();
 }
 
 void TColSel::MouseMove(TShiftState shift, int x, int y) {

@@ -86,6 +86,9 @@ class QTK_COMPONENTS_EXPORT TColSel : public TCustomComboBox {
   void MouseMove(TShiftState shift, int x, int y) override;
 
   TOnColorNameChangeEvent OnColorNameChange;
+  /// For code beside the form's events: comes once the selected colour or its name changed,
+  /// by the user (a pick, typing, the colour dialog) or by a program (SelColor, NumColors).
+  TMulticastEvent<TObject*> SelectionChanged;
 
  private:
   struct Entry {
@@ -99,6 +102,8 @@ class QTK_COMPONENTS_EXPORT TColSel : public TCustomComboBox {
   void NameEntry(Entry& entry);
   void RepaintNow();
   void EditCustomEntry(int entry);
+  /// Raises SelectionChanged when the selected colour or name differs from the last seen.
+  void NoteSelection();
 
   std::array<Entry, kColSelEntries> entries_;
   int numColors_ = 20;
@@ -106,6 +111,8 @@ class QTK_COMPONENTS_EXPORT TColSel : public TCustomComboBox {
   int colorBarWidth_ = 30;
   int barHover_ = 0;
   bool enabled_ = true;
+  TColor seenColor_ = clBlack;  ///< the selection SelectionChanged last reported
+  std::string seenName_ = "clBlack";
 };
 
 /// Registers TColSel for form files.

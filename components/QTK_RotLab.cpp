@@ -116,6 +116,7 @@ void TRotLab::SetTextAngle(int degrees) {
   if (degrees == textAngle_) return;
   textAngle_ = degrees;
   RepaintLabel();
+  AngleChanged(this, degrees);
 }
 
 void TRotLab::SetPosX(int x) {
@@ -123,7 +124,7 @@ void TRotLab::SetPosX(int x) {
   if (autoCenter_)
     Recenter();
   else
-    posX_ = x;
+    PlaceAnchor(x, posY_);
   RepaintLabel();
 }
 
@@ -132,7 +133,7 @@ void TRotLab::SetPosY(int y) {
   if (autoCenter_)
     Recenter();
   else
-    posY_ = y;
+    PlaceAnchor(posX_, y);
   RepaintLabel();
 }
 
@@ -182,9 +183,15 @@ void TRotLab::SetFrameStyle(TFrameStyle style) {
   RepaintLabel();
 }
 
+void TRotLab::PlaceAnchor(int x, int y) {
+  if (x == posX_ && y == posY_) return;
+  posX_ = x;
+  posY_ = y;
+  AnchorMoved(this, TPoint{x, y});
+}
+
 void TRotLab::Recenter() {
-  posX_ = Width() / 2;
-  posY_ = Height() / 2;
+  PlaceAnchor(Width() / 2, Height() / 2);
   // The bounds read so far need not be the final ones (a file may give Width after PosX,
   // and the form's scaling comes last).
   if (IsLoading()) recenteredWhileLoading_ = true;
@@ -196,6 +203,11 @@ void TRotLab::Loaded() {
   TCustomLabel::Loaded();
   if (recenteredWhileLoading_ && autoCenter_) Recenter();
   recenteredWhileLoading_ = false;
+}
+
+void TRotLab::TextChanged() {
+  TCustomLabel::TextChanged();
+  CaptionChanged(this);
 }
 
 void TRotLab::RepaintLabel() {
@@ -216,19 +228,19 @@ void TRotLab::ScaleContent(int m, int d) {
   // Auto-centred while reading: either still the constructor's anchor, which a file cannot
   // hold scaled, or recentred, which Loaded does again on the scaled bounds.
   if (autoCenter_ && IsLoading()) return;
-  posX_ = MulDivClamped(posX_, m, d);
-  posY_ = MulDivClamped(posY_, m, d);
+  PlaceAnchor(MulDivClamped(posX_, m, d), MulDivClamped(posY_, m, d));
 }
 
 void TRotLab::Assign(const TPersistent* source) {
   if (const auto* src = dynamic_cast<const TRotLab*>(source)) {
     autoCenter_ = src->autoCenter_;
     frameStyle_ = src->frameStyle_;
+    const bool turned = textAngle_ != src->textAngle_;
     textAngle_ = src->textAngle_;
-    posX_ = src->posX_;
-    posY_ = src->posY_;
     antiAlias_ = src->antiAlias_;
+    PlaceAnchor(src->posX_, src->posY_);
     Invalidate();
+    if (turned) AngleChanged(this, textAngle_);
     return;
   }
   TCustomLabel::Assign(source);

@@ -69,11 +69,21 @@ class QTK_COMPONENTS_EXPORT TRotLab : public TCustomLabel {
   TFrameStyle FrameStyle() const { return frameStyle_; }
   void SetFrameStyle(TFrameStyle style);
 
+  /// For code beside the form's events; each comes only with a real change, made by a
+  /// program or a form file alike. The anchor moves with PosX and PosY, recentring, scaling
+  /// and Assign.
+  TMulticastEvent<TObject*, int> AngleChanged;
+  TMulticastEvent<TObject*> CaptionChanged;
+  TMulticastEvent<TObject*, TPoint> AnchorMoved;
+
  protected:
   void AssignTo(TPersistent* dest) const override;
   void DoDrawText(TRect& rect, std::uint32_t flags) override;
+  void TextChanged() override;
 
  private:
+  /// Stores the anchor and raises AnchorMoved when it moved; no repaint.
+  void PlaceAnchor(int x, int y);
   void Recenter();
   void RepaintLabel();
   void ResizeHandler();

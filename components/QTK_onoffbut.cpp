@@ -452,6 +452,7 @@ void TOnOffBut::SetOnOff(bool on) {
   onOff_ = on;
   ShowSwitched();
   if (onOff_) NotifyGroup();
+  OnOffChanged(this, onOff_);
 }
 
 void TOnOffBut::ShowSwitched() {
@@ -476,7 +477,10 @@ void TOnOffBut::SetMode(TOOButMode mode) {
   const bool wasOn = onOff_;
   if (mode == TOOButMode::oobmSpeedBut) onOff_ = false;
   Invalidate();
-  if (wasOn != onOff_) NotifyAccessible(TAccessibleChange::acChecked);
+  if (wasOn != onOff_) {
+    NotifyAccessible(TAccessibleChange::acChecked);
+    OnOffChanged(this, onOff_);
+  }
 }
 
 void TOnOffBut::NotifyGroup() {
@@ -501,12 +505,17 @@ void TOnOffBut::ButtonPressed(TMessage& message) {
     for (int i = 0; i < parent->ControlCount(); ++i)
       if (reinterpret_cast<std::intptr_t>(parent->Controls(i)) == message.LParam)
         sender = dynamic_cast<TOnOffBut*>(parent->Controls(i));
-  if (!sender || sender == this) return;
-  if (sender->onOff_ && onOff_) {
+  if (sender) FollowGroup(*sender);
+}
+
+void TOnOffBut::FollowGroup(const TOnOffBut& sender) {
+  if (&sender == this) return;
+  if (sender.onOff_ && onOff_) {
     onOff_ = false;
     ShowSwitched();
+    OnOffChanged(this, false);
   }
-  allowAllOff_ = sender->allowAllOff_;
+  allowAllOff_ = sender.allowAllOff_;
 }
 
 // ---- mouse ------------------------------------------------------------------------------
@@ -522,20 +531,26 @@ bool TOnOffBut::Accepts(TMouseButton button, int x, int y) const {
 void TOnOffBut::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TGraphicControl::MouseDown(button, shift, x, y);
   if (!Accepts(button, x, y)) return;
+  Pressed(this);
   if (groupIndex_ != 0 && !allowAllOff_ && onOff_) return;
   onOff_ = !onOff_;
   ShowSwitched();
   if (onOff_) NotifyGroup();
+  OnOffChanged(this, onOff_);
 }
 
 void TOnOffBut::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TGraphicControl::MouseUp(button, shift, x, y);
   if (!Accepts(button, x, y)) return;
+  Released(this);
   if (mode_ == TOOButMode::oobmSpeedBut) {
+    const bool was = onOff_;
     onOff_ = false;
     ShowSwitched();
+    if (was) OnOffChanged(this, false);
   }
   TGraphicControl::Click();
+  Clicked(this);
 }
 
 // ---- accessibility ----------------------------------------------------------------------
@@ -609,6 +624,7 @@ void TOnOffBut::Assign(const TPersistent* source) {
   if (oldTexts != texts_) NotifyAccessible(TAccessibleChange::acName);
   if (wasOn != onOff_) NotifyAccessible(TAccessibleChange::acChecked);
   if (wasEnabled != ownEnabled_) NotifyAccessible(TAccessibleChange::acEnabled);
+  if (wasOn != onOff_) OnOffChanged(this, onOff_);
 }
 
 void TOnOffBut::AssignTo(TPersistent* dest) const {

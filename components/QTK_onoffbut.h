@@ -162,6 +162,18 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   /// whole button unless the button reaches beyond its parent.
   const TBitmap& MaskBitmap() const { return mask_; }
 
+  /// For code beside the form's events. OnOffChanged comes with every change of OnOff:
+  /// the user's, a program's, a group's, a mode's or an Assign's. Pressed and Released come
+  /// with each press and release that the button accepts (MouseAction), Clicked with OnClick.
+  TMulticastEvent<TObject*, bool> OnOffChanged;
+  TMulticastEvent<TObject*> Pressed, Released, Clicked;
+
+  /// What a button does when `sender`, a button of its group, turned on or changed the
+  /// group's AllowAllOff: it turns off if both are on, and takes the sender's AllowAllOff.
+  /// The parent's broadcast calls it for siblings; a program calls it for a group that spans
+  /// parents (the switches of Qt widgets, each on a form of its own).
+  void FollowGroup(const TOnOffBut& sender);
+
   /// A check box; a radio button in a group that keeps one button on (AllowAllOff off); a
   /// toggle button in the speed mode. Named by its texts (top, left, right, bottom), else as
   /// any control. Its action is a click, unless the mouse does nothing (oomaNone).

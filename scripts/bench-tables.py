@@ -5,7 +5,7 @@ Each program prints its tables between "@@table NAME" and "@@end" lines; every d
 that holds the markers <!-- bench:NAME --> and <!-- /bench:NAME --> gets that table between
 them, so the README and docs/gradient-bench.md always show figures of the same run.
 
-  scripts/bench-tables.py [--build DIR] [--only gradient,interaction,repaint,startup] [--dry-run]
+  scripts/bench-tables.py [--build DIR] [--only gradient,interaction,widgets,repaint,startup] [--dry-run]
 """
 import argparse
 import os
@@ -22,6 +22,7 @@ def programs(build):
     return {
         "gradient": [os.path.join(build, "bench", "GradientBench")],
         "interaction": [os.path.join(build, "bench", "InteractionBench")],
+        "widgets": [os.path.join(build, "bench", "WidgetsBench")],
         "repaint": [os.path.join(build, "bench", "RepaintBench")],
         "startup": [os.path.join(ROOT, "bench", "startup.py"), "--build", build],
     }
@@ -53,7 +54,7 @@ def splice(text, tables):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
-    parser.add_argument("--only", default="gradient,interaction,repaint,startup")
+    parser.add_argument("--only", default="gradient,interaction,widgets,repaint,startup")
     parser.add_argument("--dry-run", action="store_true", help="print the tables, write nothing")
     args = parser.parse_args()
     tables = {}

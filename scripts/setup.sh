@@ -10,6 +10,7 @@ build=${1:-"$here/build"}
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-tools-dev libqt6opengl6-dev  # the Designer plugin (QtUiPlugin), QUiLoader (QtUiTools needs Qt6OpenGL)
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
   fonts-liberation2 fontconfig doxygen
   xvfb xdotool x11-apps x11-xserver-utils  # the demo on a real X server: Xvfb, X input, xwd, xrdb

@@ -296,6 +296,29 @@ class TListener : public TGraphicControl {
   int id_;
 };
 
+// Every subscriber hears a multicast event in order; one that a handler removes is not
+// called, one that a handler adds is called from the next time on, and a handler may remove
+// itself while it runs.
+TEST(MulticastEvent, HandlersMaySubscribeAndUnsubscribeWhileItRuns) {
+  TMulticastEvent<int> event;
+  std::vector<std::string> log;
+  TMulticastEvent<int>::Token second = 0, self = 0;
+  event.Subscribe([&](int v) {
+    log.push_back("first " + std::to_string(v));
+    event.Unsubscribe(second);
+    event.Subscribe([&](int w) { log.push_back("added " + std::to_string(w)); });
+  });
+  second = event.Subscribe([&](int v) { log.push_back("second " + std::to_string(v)); });
+  self = event.Subscribe([&](int v) {
+    log.push_back("self " + std::to_string(v));
+    event.Unsubscribe(self);
+  });
+  EXPECT_EQ(event.Subscribe(nullptr), 0u);
+  event(1);
+  event(2);
+  EXPECT_THAT(log, ElementsAre("first 1", "self 1", "first 2", "added 2"));
+}
+
 TEST(Messages, BroadcastReachesEachChildInOrderAndStopsAtTheFirstNonZeroResult) {
   TWinControl parent(nullptr);
   std::vector<int> heard;

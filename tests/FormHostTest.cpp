@@ -94,6 +94,79 @@ TEST_F(FormHostTest, ControlInALayout) {
   EXPECT_NE(button->OnOff(), wasOn);
 }
 
+// What Qt gives the host reaches the form and its controls: a font set on the host, its
+// enabled state (a control disabled on its own stays so), its tooltip, and the form's Name
+// as the host's objectName.
+TEST_F(FormHostTest, PassesFontEnabledStateTooltipAndName) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* form = new TForm(nullptr);
+  form->SetName("Settings");
+  auto* host = new TFormHost(form);
+  layout->addWidget(host);
+  auto* on = new TOnOffBut(form);
+  on->SetParent(form);
+  auto* off = new TOnOffBut(form);
+  off->SetParent(form);
+  off->SetEnabled(false);
+  auto* label = new TLabel(form);
+  label->SetParent(form);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(host->objectName(), "Settings");
+
+  const std::string designed = form->Font()->Name();
+  QFont font("Liberation Serif");
+  font.setPixelSize(19);
+  font.setBold(true);
+  window.setFont(font);  // through the parent, as Qt hands fonts down
+  EXPECT_EQ(form->Font()->Name(), "Liberation Serif");
+  EXPECT_EQ(form->Font()->Height(), -19);
+  EXPECT_TRUE(form->Font()->Style().Contains(TFontStyle::fsBold));
+  EXPECT_EQ(label->Font()->Height(), -19);  // ParentFont
+  EXPECT_NE(designed, "Liberation Serif");
+
+  window.setEnabled(false);
+  EXPECT_FALSE(on->Enabled());
+  EXPECT_FALSE(label->Enabled());
+  window.setEnabled(true);
+  EXPECT_TRUE(on->Enabled());
+  EXPECT_TRUE(label->Enabled());
+  EXPECT_FALSE(off->Enabled());
+
+  host->setToolTip("Settings of the run|Everything the run reads");
+  EXPECT_EQ(form->Hint(), "Settings of the run|Everything the run reads");
+  EXPECT_TRUE(form->ShowHint());
+  host->setToolTip(QString());
+  EXPECT_FALSE(form->ShowHint());
+}
+
+// A host of one control asks for that control's size, also when the control fills the
+// form; without controls it asks for the form's client size.
+TEST_F(FormHostTest, AHostOfOneControlReportsThatControlsSize) {
+  auto* host = new TFormHost;
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(host);
+  EXPECT_EQ(host->sizeHint(), QSize(host->Form()->ClientWidth(), host->Form()->ClientHeight()));
+  auto* button = new TOnOffBut(host->Form());
+  button->SetParent(host->Form());
+  button->SetBounds(0, 0, 230, 30);
+  button->SetRightText("Enable logging");
+  button->SetAlign(TAlign::alClient);
+  EXPECT_EQ(host->sizeHint(), QSize(230, 30));
+  EXPECT_EQ(host->minimumSizeHint(), QSize(230, 30));
+  host->setToolTip("Writes a log");
+  EXPECT_EQ(button->Hint(), "Writes a log");
+  EXPECT_TRUE(button->ShowHint());
+  window.resize(500, 250);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.resize(100, 100);
+  Settle();
+  EXPECT_GE(host->width(), 230);
+}
+
 // The form keeps to the host's origin when it places itself, and a new client size it
 // gives itself becomes the host's size hint.
 TEST_F(FormHostTest, FormThatMovesOrSizesItself) {

@@ -347,6 +347,7 @@ struct SurfaceState {
   TControl* clickTarget = nullptr;  // pressed with the left button (not a double click)
   QObject* hook = nullptr;          // event filter on the widget
   TWindowColors colors;             // of the widget's palette, for a form
+  bool adopted = false;             // the widget is the program's (AdoptWidget)
 };
 
 // Forwards focus, key and help events of a control's widget to the control, and for
@@ -395,8 +396,13 @@ class TWidgetHook : public QObject {
         // when it closes.
         if (mouse_ && gMouseControl == control_ && !QApplication::activePopupWidget()) SetMouseControl(nullptr);
         return false;
+      case QEvent::Move:
+      case QEvent::Resize:
+        if (control_->surface_->adopted) control_->WidgetMoved(ToTRect(control_->widget_->geometry()));
+        return false;
       case QEvent::ToolTip: {
-        if (!mouse_) return false;
+        // An adopted widget shows its own tooltip unless the control has one to show.
+        if (!mouse_ || (control_->surface_->adopted && !control_->ShowHint())) return false;
         auto* e = static_cast<QHelpEvent*>(event);
         ShowHintOf(control_, control_->Widget(), control_->Widget()->rect(), ToTPoint(QPointF(e->globalPos())));
         return true;
@@ -589,6 +595,10 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  if (!anchorMove_ && !(parent_ && parent_->aligning_)) {
+    requestedWidth_ = width;
+    requestedHeight_ = height;
+  }
   const bool aligned = align_ != TAlign::alNone && parent_ && !parent_->aligning_;
   if (aligned) {
     const TRect r = parent_->AlignedBounds(this, Bounds(left, top, width, height));
@@ -1144,6 +1154,27 @@ void TWinControl::CreateHandle() {
   }
   widget_ = CreateWidget(parentWidget);
   if (!widget_) return;
+  HookWidget();
+  InitWidget();
+  for (TControl* c : controls_)
+    if (c->IsWindowed()) static_cast<TWinControl*>(c)->CreateHandle();
+  ApplyTabOrder();
+}
+
+void TWinControl::AdoptWidget(QWidget* widget) {
+  if (!widget || widget_ || Parent())
+    throw EInvalidOperation(Fmt("Control '%s' cannot adopt a widget", {Name()}));
+  widget_ = widget;
+  surface_->adopted = true;
+  HookWidget();
+  const QRect g = widget->geometry();
+  TFlagScope<bool> placing(placing_, true);
+  SetBounds(g.x(), g.y(), g.width(), g.height());
+}
+
+bool TWinControl::WidgetAdopted() const { return widget_ && surface_->adopted; }
+
+void TWinControl::HookWidget() {
   const bool surface = dynamic_cast<TSurfaceWidget*>(widget_) != nullptr;
   auto* hook = new TWidgetHook(this, !surface);
   hook->setParent(widget_);
@@ -1151,11 +1182,8 @@ void TWinControl::CreateHandle() {
   surface_->hook = hook;
   // Qt deletes child widgets with their parent; the control must not keep a stale pointer.
   QObject::connect(widget_, &QObject::destroyed, hook, [this] { widget_ = nullptr; });
-  if (widget_->focusPolicy() != Qt::NoFocus) widget_->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
-  InitWidget();
-  for (TControl* c : controls_)
-    if (c->IsWindowed()) static_cast<TWinControl*>(c)->CreateHandle();
-  ApplyTabOrder();
+  if (!surface_->adopted && widget_->focusPolicy() != Qt::NoFocus)
+    widget_->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TWinControl::InitWidget() {
@@ -1187,6 +1215,10 @@ void TWinControl::DestroyHandle() {
     w->removeEventFilter(surface_->hook);
     delete surface_->hook;
     surface_->hook = nullptr;
+  }
+  if (surface_->adopted) {
+    surface_->adopted = false;  // the program's widget: it stays, with its connections
+    return;
   }
   if (auto* s = dynamic_cast<TSurfaceWidget*>(w)) s->Detach();
   // Silenced rather than disconnected: destroyed() still reaches those that watch the widget
@@ -1260,7 +1292,7 @@ TPoint TWinControl::WidgetOffset() const {
 }
 
 void TWinControl::PlaceWidget() {
-  if (!widget_) return;
+  if (!widget_ || surface_->adopted) return;
   TFlagScope<bool> placing(placing_, true);
   const QSize before = widget_->size();
   widget_->setGeometry(PlacedGeometry());
@@ -1279,16 +1311,20 @@ void TWinControl::PlaceChildWidgets() {
 void TWinControl::WidgetMoved(const TRect& widgetRect) {
   // Only a top-level window is moved or sized by anyone but the control itself; where the
   // control placed it (within Qt's limits) is no change.
-  const QRect placed = PlacedGeometry();
-  if (placing_ || Parent() || widgetRect == ToTRect(placed)) return;
-  // Where the place was cut to the window limit, the window system's nudge of a window
-  // put there is no move either: the form keeps the position it was given.
-  const TRect at = WidgetBounds();
-  const bool cut = placed.x() != at.Left || placed.y() != at.Top;
-  const bool near = std::abs(std::int64_t{widgetRect.Left} - placed.x()) <= kWidgetReach &&
-                    std::abs(std::int64_t{widgetRect.Top} - placed.y()) <= kWidgetReach;
-  if (cut && near && widgetRect.Width() == placed.width() && widgetRect.Height() == placed.height()) return;
-  const TRect b = BoundsFromWidget(widgetRect);
+  const bool adopted = surface_->adopted;
+  if (placing_ || (Parent() && !adopted)) return;
+  if (!adopted) {
+    const QRect placed = PlacedGeometry();
+    if (widgetRect == ToTRect(placed)) return;
+    // Where the place was cut to the window limit, the window system's nudge of a window
+    // put there is no move either: the form keeps the position it was given.
+    const TRect at = WidgetBounds();
+    const bool cut = placed.x() != at.Left || placed.y() != at.Top;
+    const bool near = std::abs(std::int64_t{widgetRect.Left} - placed.x()) <= kWidgetReach &&
+                      std::abs(std::int64_t{widgetRect.Top} - placed.y()) <= kWidgetReach;
+    if (cut && near && widgetRect.Width() == placed.width() && widgetRect.Height() == placed.height()) return;
+  }
+  const TRect b = adopted ? widgetRect : BoundsFromWidget(widgetRect);
   if (b == BoundsRect()) return;
   {
     TFlagScope<bool> placing(placing_, true);
@@ -1305,7 +1341,7 @@ void TWinControl::BoundsUpdated() {
 }
 
 void TWinControl::FontChanged() {
-  if (widget_) widget_->setFont(ToQFont(*Font()));
+  if (widget_ && !surface_->adopted) widget_->setFont(ToQFont(*Font()));
   TControl::FontChanged();
 }
 
@@ -1317,12 +1353,12 @@ void TWinControl::SysColorsChanged() {
 }
 
 void TWinControl::EnabledChanged() {
-  if (widget_) widget_->setEnabled(Enabled());
+  if (widget_ && !surface_->adopted) widget_->setEnabled(Enabled());
   TControl::EnabledChanged();
 }
 
 void TWinControl::VisibleChanged() {
-  if (widget_) widget_->setVisible(Visible());
+  if (widget_ && !surface_->adopted) widget_->setVisible(Visible());
 }
 
 void TWinControl::Loaded() {

@@ -176,6 +176,9 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
   void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
   /// Moves and sizes the control; raises the resize notification afterwards unless loading.
   virtual void SetBounds(int left, int top, int width, int height);
+  /// The size last asked for through SetBounds (Width, Height, ...), before alignment and
+  /// anchoring changed it: the size the control was made or designed with.
+  TPoint RequestedSize() const { return {requestedWidth_, requestedHeight_}; }
   TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
   /// The part of the control, in its own coordinates, that its parent can ever show (the
   /// part over the parent's backing bitmap); empty without a parent.
@@ -370,6 +373,7 @@ class QTK_PLATFORM_EXPORT TControl : public TComponent {
 
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  int requestedWidth_ = 0, requestedHeight_ = 0;
   TAlign align_ = TAlign::alNone;
   TAnchors anchors_{TAnchorKind::akLeft, TAnchorKind::akTop};
   bool visible_ = true;
@@ -542,6 +546,11 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   void DestroyHandle();
   /// Pushes the control's state (bounds, visibility, enabled, font) into a new widget.
   virtual void InitWidget();
+  /// Takes `widget`, which the program's Qt code made and places, shows and frees, as the
+  /// control's widget (a control without a parent only): the control's bounds follow the
+  /// widget's geometry, and the control never moves, shows, enables, styles or frees it.
+  void AdoptWidget(QWidget* widget);
+  bool WidgetAdopted() const;
   /// Where the widget lies in its parent widget (or on the screen for a top-level); a form
   /// whose stored size includes its window frame returns the client area here.
   virtual TRect WidgetBounds() const { return BoundsRect(); }
@@ -581,6 +590,7 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   bool Holds(const TControl* c) const;
   void ApplyTabOrder();
   void ResizeSurface();
+  void HookWidget();
   TRect VisibleClientRect() const;
   void PaintArea(const TRect& area);
   /// The graphic controls from index `first` on over `area`, after the background if asked.

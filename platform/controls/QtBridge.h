@@ -20,6 +20,7 @@
 #include "Colors.h"
 #include "Controls.h"
 #include "Font.h"
+#include "QtConvert.h"
 #include "Types.h"
 
 namespace qtk {
@@ -52,22 +53,6 @@ inline TPoint ToTPoint(const QPointF& p) {
   };
   return {coord(p.x()), coord(p.y())};
 }
-
-inline QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-inline std::string ToStdString(const QString& text) { return text.toStdString(); }
-
-inline QColor ToQColor(TColor color) {
-  const TColor rgb = ColorToRGB(color);
-  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-inline TColor ToTColor(const QColor& c) {
-  return RGB(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
-             static_cast<std::uint8_t>(c.blue()));
-}
-
-inline QFont ToQFont(const TFont& font) { return QFontFromLogFont(font.LogFont()); }
 
 // The system colours a window with `palette` shows: null while they are the application's,
 // else the palette's, kept in `cache` until the palette or the application's changes.

@@ -1,5 +1,7 @@
 #include "StdCtrls.h"
 
+#include "ComboWidget.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -714,72 +716,94 @@ class TListPopupStyle : public QProxyStyle {
 
 // The drop-down list (with its style and, for owner drawing, its row painter) is made when
 // it first opens: making it with the box costs a window's start-up a good part of a frame.
-class TComboWidget : public QComboBox {
- public:
-  TComboWidget(TCustomComboBox* control, QWidget* parent) : QComboBox(parent), control_(control) {
-    setMouseTracking(true);
-  }
-
-  void showPopup() override {
-    Guarded([&] { control_->DropDown(); });
-    PrepareList();
-    QComboBox::showPopup();
-  }
-
-  // The list if it has been made (the box's view() would make it).
-  QAbstractItemView* MadeList() const { return listPrepared_ ? view() : findChild<QAbstractItemView*>(); }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    if (!control_->OwnerDrawn()) {
-      QComboBox::paintEvent(event);
-      return;
-    }
-    QStylePainter painter(this);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    option.currentText.clear();
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect face = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    if (face.isEmpty()) return;
-    TOwnerDrawState state{TOwnerDrawStateItem::odComboBoxEdit};
-    if (hasFocus()) state.Include(TOwnerDrawStateItem::odSelected).Include(TOwnerDrawStateItem::odFocused);
-    if (!isEnabled()) state.Include(TOwnerDrawStateItem::odDisabled);
-    TBitmap bitmap;
-    bool painted = false;
-    Guarded([&] {
-      PrepareBitmap(bitmap, painter, face.topLeft(), face.size());
-      control_->PaintItem(control_->ItemIndex(), ToTRect(face), state, bitmap);
-      painted = true;
-    });
-    if (painted) DrawBitmap(painter, face.topLeft(), bitmap);
-    if (hasFocus()) DrawFocus(&painter, this, face);
-  }
-
-  void keyPressEvent(QKeyEvent* event) override {
-    const QString text = event->text();
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (!isEditable() && plain && !text.isEmpty() && text.at(0).isPrint()) {
-      Guarded([&] { control_->TypeToSelect(ToStdString(text)); });
-      event->accept();
-      return;
-    }
-    QComboBox::keyPressEvent(event);
-  }
-
- private:
-  void PrepareList() {
-    if (listPrepared_) return;
-    listPrepared_ = true;
-    auto* style = new TListPopupStyle;
-    style->setParent(this);
-    setStyle(style);
-    if (control_->OwnerDrawn()) setItemDelegate(new TItemDelegate(control_, this));
-  }
-
-  TCustomComboBox* control_;
-  bool listPrepared_ = false;
+struct TComboWidget::Private {
+  TCustomComboBox* control = nullptr;
+  bool listPrepared = false;
 };
+
+TComboWidget::TComboWidget(QWidget* parent) : QComboBox(parent), d_(std::make_unique<Private>()) {
+  setMouseTracking(true);
+}
+
+TComboWidget::TComboWidget(TCustomComboBox* control, QWidget* parent) : TComboWidget(parent) { Attach(control); }
+
+TComboWidget::~TComboWidget() = default;
+
+TCustomComboBox* TComboWidget::Control() const { return d_->control; }
+
+void TComboWidget::Attach(TCustomComboBox* control) {
+  if (control == d_->control) return;
+  const bool first = !d_->control && !d_->listPrepared;
+  d_->control = control;
+  if (!control || !first) return;
+  // The control's own signals: picks always, edited text for the editable styles.
+  connect(this, &QComboBox::activated, this, [this](int index) {
+    if (Control()) Guarded([&] { Control()->UserSelected(index); });
+  });
+  connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {
+    if (!Control() || !isEditable()) return;
+    Guarded([&] {
+      Control()->text_ = ToStdString(text);
+      Control()->Change();
+    });
+  });
+}
+
+void TComboWidget::showPopup() {
+  if (Control()) Guarded([&] { Control()->DropDown(); });
+  PrepareList();
+  QComboBox::showPopup();
+}
+
+QAbstractItemView* TComboWidget::MadeList() const {
+  return d_->listPrepared ? view() : findChild<QAbstractItemView*>();
+}
+
+void TComboWidget::paintEvent(QPaintEvent* event) {
+  if (!Control() || !Control()->OwnerDrawn()) {
+    QComboBox::paintEvent(event);
+    return;
+  }
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.currentText.clear();
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect face = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  if (face.isEmpty()) return;
+  TOwnerDrawState state{TOwnerDrawStateItem::odComboBoxEdit};
+  if (hasFocus()) state.Include(TOwnerDrawStateItem::odSelected).Include(TOwnerDrawStateItem::odFocused);
+  if (!isEnabled()) state.Include(TOwnerDrawStateItem::odDisabled);
+  TBitmap bitmap;
+  bool painted = false;
+  Guarded([&] {
+    PrepareBitmap(bitmap, painter, face.topLeft(), face.size());
+    Control()->PaintItem(Control()->ItemIndex(), ToTRect(face), state, bitmap);
+    painted = true;
+  });
+  if (painted) DrawBitmap(painter, face.topLeft(), bitmap);
+  if (hasFocus()) DrawFocus(&painter, this, face);
+}
+
+void TComboWidget::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (Control() && !isEditable() && plain && !text.isEmpty() && text.at(0).isPrint()) {
+    Guarded([&] { Control()->TypeToSelect(ToStdString(text)); });
+    event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
+}
+
+void TComboWidget::PrepareList() {
+  if (d_->listPrepared) return;
+  d_->listPrepared = true;
+  auto* style = new TListPopupStyle;
+  style->setParent(this);
+  setStyle(style);
+  if (Control() && Control()->OwnerDrawn()) setItemDelegate(new TItemDelegate(Control(), this));
+}
 
 // ---- TCustomComboBox ------------------------------------------------------------------
 
@@ -804,7 +828,10 @@ TCustomComboBox::TCustomComboBox(TComponent* owner)
   SetColor(clWindow);
 }
 
-TCustomComboBox::~TCustomComboBox() { DestroyHandle(); }
+TCustomComboBox::~TCustomComboBox() {
+  if (WidgetAdopted()) Combo()->Attach(nullptr);
+  DestroyHandle();
+}
 
 std::function<std::int64_t()>& TCustomComboBox::TypeSelectClock() {
   static std::function<std::int64_t()> clock = [] {
@@ -852,7 +879,10 @@ void TCustomComboBox::SetDropDownCount(int count) {
 void TCustomComboBox::SetStyle(TComboBoxStyle style) {
   if (style == style_) return;
   style_ = style;
-  if (HandleAllocated()) {
+  if (WidgetAdopted()) {
+    Combo()->setEditable(Editable());
+    Combo()->update();
+  } else if (HandleAllocated()) {
     DestroyHandle();
     CreateHandle();
   }
@@ -953,19 +983,23 @@ void TCustomComboBox::DrawItem(int index, const TRect& rect, TOwnerDrawState sta
 }
 
 QWidget* TCustomComboBox::CreateWidget(QWidget* parentWidget) {
-  auto* combo = new TComboWidget(this, parentWidget);
-  const bool editable = style_ == TComboBoxStyle::csDropDown || style_ == TComboBoxStyle::csSimple;
-  combo->setEditable(editable);
-  QObject::connect(combo, &QComboBox::activated, combo, [this](int index) { Guarded([&] { UserSelected(index); }); });
-  if (editable) {
-    QObject::connect(combo, &QComboBox::editTextChanged, combo, [this](const QString& text) {
-      Guarded([&] {
-        text_ = ToStdString(text);
-        Change();
-      });
-    });
-  }
+  auto* combo = new TComboWidget(parentWidget);
+  combo->setEditable(Editable());
+  combo->Attach(this);
   return combo;
+}
+
+bool TCustomComboBox::Editable() const {
+  return style_ == TComboBoxStyle::csDropDown || style_ == TComboBoxStyle::csSimple;
+}
+
+void TCustomComboBox::AdoptWidget(TComboWidget* combo) {
+  if (!combo || HandleAllocated() || Parent()) throw EInvalidOperation(Fmt("Combo box '%s' cannot adopt a widget", {Name()}));
+  combo->setEditable(Editable());
+  combo->Attach(this);
+  TWinControl::AdoptWidget(combo);
+  SetBaseColor(this, combo);
+  SyncWidget();
 }
 
 void TCustomComboBox::InitWidget() {

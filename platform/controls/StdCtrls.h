@@ -242,6 +242,11 @@ class QTK_PLATFORM_EXPORT TCustomComboBox : public TWinControl {
   void SetText(const std::string& text);
   bool DroppedDown() const;
   void SetDroppedDown(bool on);
+  /// Makes `combo`, a widget of the program's own (a Qt combo box class derived from
+  /// TComboWidget), the control's widget: the control draws and fills it and hears its
+  /// picks, while Qt places, shows and frees it (WidgetAdopted). Only for a control without
+  /// a parent or a widget; raises EInvalidOperation otherwise.
+  void AdoptWidget(TComboWidget* combo);
 
   /// The canvas DrawItem draws on: a bitmap the size of the item, seen so that the item
   /// rectangle's coordinates address it.
@@ -274,6 +279,7 @@ class QTK_PLATFORM_EXPORT TCustomComboBox : public TWinControl {
   void ColorChanged() override;
   void SysColorsChanged() override;
   bool OwnerDrawn() const;
+  bool Editable() const;
 
  private:
   friend class TComboWidget;

@@ -56,6 +56,51 @@ class TEvent {
 
 using TNotifyEvent = TEvent<TObject*>;
 
+/// An event that any number of handlers hear, for code beside a form's stored events: each
+/// Subscribe adds a handler, in order, until its Unsubscribe. A handler may subscribe or
+/// unsubscribe any handler, itself included, while the event runs: one that was removed is
+/// not called, one that was added is called from the next time on.
+template <class... Args>
+class TMulticastEvent {
+ public:
+  using Handler = std::function<void(Args...)>;
+  using Token = std::uint64_t;
+
+  Token Subscribe(Handler handler) {
+    if (!handler) return 0;
+    const Token token = ++last_;
+    entries_.push_back({token, std::make_shared<Handler>(std::move(handler))});
+    return token;
+  }
+  void Unsubscribe(Token token) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+      if (it->token == token) {
+        entries_.erase(it);
+        return;
+      }
+  }
+  bool Empty() const { return entries_.empty(); }
+  void operator()(Args... args) const {
+    if (entries_.empty()) return;
+    const std::vector<Entry> snapshot = entries_;
+    for (const Entry& e : snapshot)
+      if (Subscribed(e.token)) (*e.handler)(args...);
+  }
+
+ private:
+  struct Entry {
+    Token token;
+    std::shared_ptr<Handler> handler;  ///< kept alive while it runs, even once unsubscribed
+  };
+  bool Subscribed(Token token) const {
+    for (const Entry& e : entries_)
+      if (e.token == token) return true;
+    return false;
+  }
+  std::vector<Entry> entries_;
+  Token last_ = 0;
+};
+
 /// A set of enumeration values (up to 64), as the platform's `set of` types.
 template <class E>
 class TSet {

@@ -1,10 +1,12 @@
 #include "FormHost.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 
 #include "Classes.h"
+#include "QtConvert.h"
 
 namespace qtk {
 
@@ -37,6 +39,9 @@ void TFormHost::Take(TForm* form) {
   resize(hint_);
   form->SetVisible(true);
   setFocusProxy(window);
+  if (objectName().isEmpty()) setObjectName(ToQString(form->Name()));
+  if (!isEnabled()) PassEnabled();
+  if (!toolTip().isEmpty()) PassToolTip();
 }
 
 TForm* TFormHost::ReleaseForm() {
@@ -51,9 +56,84 @@ TForm* TFormHost::ReleaseForm() {
   return form;
 }
 
-QSize TFormHost::sizeHint() const { return hint_; }
+TControl* TFormHost::OnlyControl() const {
+  TForm* form = Form();
+  return form && form->ControlCount() == 1 ? form->Controls(0) : nullptr;
+}
 
-QSize TFormHost::minimumSizeHint() const { return window_ ? window_->minimumSize() : QSize(); }
+QSize TFormHost::sizeHint() const {
+  const TControl* c = OnlyControl();
+  if (!c) return hint_;
+  const TPoint size = c->RequestedSize();
+  if (c->Align() != TAlign::alNone) return QSize(size.X, size.Y);
+  return QSize(std::max(0, c->Left()) + size.X, std::max(0, c->Top()) + size.Y);
+}
+
+// A form keeps its window's minimum; a single control may be no smaller than it asks to be.
+QSize TFormHost::minimumSizeHint() const {
+  const QSize minimum = window_ ? window_->minimumSize() : QSize();
+  const TControl* c = OnlyControl();
+  if (!c) return minimum;
+  const TSizeConstraints* limits = c->Constraints();
+  const QSize own = limits->MinWidth() || limits->MinHeight() ? QSize(limits->MinWidth(), limits->MinHeight()) : sizeHint();
+  return minimum.expandedTo(own);
+}
+
+void TFormHost::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  TForm* form = Form();
+  if (!form) return;
+  switch (event->type()) {
+    case QEvent::FontChange:
+      // Only a font the program gives: until then the form keeps the font it was designed with.
+      AssignQFont(*form->Font(), font());
+      updateGeometry();
+      break;
+    case QEvent::EnabledChange:
+      PassEnabled();
+      break;
+    default:
+      break;
+  }
+}
+
+bool TFormHost::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTipChange) PassToolTip();
+  return QWidget::event(event);
+}
+
+// A disabled host shows its controls disabled; those it disabled come back with it, the
+// others keep the state their program gave them.
+void TFormHost::PassEnabled() {
+  TForm* form = Form();
+  if (!form) return;
+  if (!isEnabled()) {
+    for (int i = 0; i < form->ControlCount(); ++i)
+      if (TControl* c = form->Controls(i); c->Enabled()) {
+        disabled_.push_back(c);
+        c->SetEnabled(false);
+      }
+    return;
+  }
+  const std::vector<TControl*> disabled = std::move(disabled_);
+  disabled_.clear();
+  for (int i = 0; i < form->ControlCount(); ++i)
+    if (TControl* c = form->Controls(i); std::find(disabled.begin(), disabled.end(), c) != disabled.end())
+      c->SetEnabled(true);
+}
+
+// The tooltip is the form's hint, and that of a form's only control, which shows it itself.
+void TFormHost::PassToolTip() {
+  TForm* form = Form();
+  if (!form) return;
+  const std::string hint = ToStdString(toolTip());
+  form->SetHint(hint);
+  form->SetShowHint(!hint.empty());
+  if (TControl* c = OnlyControl()) {
+    c->SetHint(hint);
+    c->SetShowHint(!hint.empty());
+  }
+}
 
 void TFormHost::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "QtConvert.h"
 
 namespace qtk {
 
@@ -45,15 +46,6 @@ const QFont& FontFor(LOGFONTA record) {
     valid = true;
   }
   return font;
-}
-
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QColor QColorOf(TColor color) {
-  const TColor rgb = ColorToRGB(color);
-  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
 int WrapAdd(int a, int b) {
@@ -154,7 +146,7 @@ TRect DrawText(const TCanvas& canvas, const TTextLayout& layout, int x, int y, c
   const bool smooth = !(layout.Font.styleStrategy() & QFont::NoAntialias);
   painter.setRenderHint(QPainter::Antialiasing, smooth);
   painter.setRenderHint(QPainter::TextAntialiasing, smooth);
-  const QColor ground = QColorOf(TCanvasAccess::Brush(canvas).Color());
+  const QColor ground = ToQColor(TCanvasAccess::Brush(canvas).Color());
   if (scale.IsUnit()) {
     painter.setClipRect(ToQRect(clip));
     painter.setTransform(toBitmap);
@@ -174,7 +166,7 @@ TRect DrawText(const TCanvas& canvas, const TTextLayout& layout, int x, int y, c
     painter.setTransform(toDevice);
   }
   painter.setFont(layout.Font);
-  painter.setPen(QColorOf(TCanvasAccess::Font(canvas).Color()));
+  painter.setPen(ToQColor(TCanvasAccess::Font(canvas).Color()));
   painter.drawText(QPointF(0, layout.Ascent), layout.Text);
   return area;
 }
@@ -207,7 +199,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
   if (box.IsEmpty()) return;
   TRect area;
   if (SolidBrush(*this)) {
-    QPainter(&ImageOf(*target_)).fillRect(ToQRect(target_->DeviceScale().Map(box)), QColorOf(brush_.Color()));
+    QPainter(&ImageOf(*target_)).fillRect(ToQRect(target_->DeviceScale().Map(box)), ToQColor(brush_.Color()));
     area = box;
   }
   const TTextLayout& layout = LayoutFor(font_.LogFont(), text);

@@ -1,4 +1,5 @@
 #include "Font.h"
+#include "QtConvert.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -321,6 +322,26 @@ QFont QFontFromLogFont(const LOGFONTA& record) {
   }
   font.setPixelSize(std::max(1, pixels));
   return font;
+}
+
+}  // namespace qtk
+
+namespace qtk {
+
+QFont ToQFont(const TFont& font) { return QFontFromLogFont(font.LogFont()); }
+
+void AssignQFont(TFont& font, const QFont& qfont) {
+  font.SetName(qfont.family().toStdString());
+  if (qfont.pixelSize() > 0)
+    font.SetHeight(-qfont.pixelSize());
+  else
+    font.SetHeight(-std::max(1, static_cast<int>(std::lrint(qfont.pointSizeF() * font.PixelsPerInch() / 72.0))));
+  TFontStyles style;
+  if (qfont.bold()) style.Include(TFontStyle::fsBold);
+  if (qfont.italic()) style.Include(TFontStyle::fsItalic);
+  if (qfont.underline()) style.Include(TFontStyle::fsUnderline);
+  if (qfont.strikeOut()) style.Include(TFontStyle::fsStrikeOut);
+  font.SetStyle(style);
 }
 
 }  // namespace qtk

@@ -26,6 +26,15 @@ run("configuring the consumer" ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/
     -DCMAKE_CXX_COMPILER=${CXX} ${launcher} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)
 run("building the consumer" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run("running the consumer" ${env} ${WORK_DIR}/build/qtk-consumer)
+# The Designer plugin lies in the prefix's Qt plugin folder.
+file(GLOB_RECURSE plugin ${prefix}/*qtkwidgetsplugin*)
+if(NOT plugin)
+  message(FATAL_ERROR "the Designer plugin was not installed into ${prefix}")
+endif()
+get_filename_component(plugin_dir ${plugin} DIRECTORY)
+get_filename_component(plugin_dir ${plugin_dir} DIRECTORY)
+run("running the widgets consumer" ${env} QT_PLUGIN_PATH=${plugin_dir} ${WORK_DIR}/build/qtk-widgets-consumer
+    ${SUITE_DIR}/examples/widgets.ui)
 run("running the installed qtk-shot" ${env} ${prefix}/bin/qtk-shot ${WORK_DIR}/shot.png)
 
 run("configuring the consumer with the suite as a subdirectory" ${CMAKE_COMMAND} -S ${SOURCE_DIR}

@@ -1,0 +1,145 @@
+// The colour selector as a Qt combo box: colours in and out (red stays red), its signals
+// for picks and for changes in code, the combo box it is to Qt, and its size.
+#include "QtkColorCombo.h"
+
+#include <gtest/gtest.h>
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QToolTip>
+
+#include "Font.h"
+#include "QTK_Colsel.h"
+#include "WidgetTestUtil.h"
+
+namespace qtk {
+namespace {
+
+TEST(QtkColorCombo, ColoursInCodeSelectOrTakeTheSelectedPlace) {
+  QtkColorCombo combo;
+  QSignalSpy colors(&combo, &QtkColorCombo::colorChanged);
+  QSignalSpy names(&combo, &QtkColorCombo::colorNameChanged);
+  EXPECT_EQ(combo.count(), 20);
+  EXPECT_EQ(combo.color(), QColor(Qt::black));
+
+  combo.setColor(Qt::red);
+  EXPECT_EQ(combo.color(), QColor(Qt::red));
+  EXPECT_EQ(combo.colorName(), "clRed");
+  EXPECT_EQ(combo.currentText(), "clRed");
+  EXPECT_EQ(combo.colorSelector()->SelColor(), clRed);
+  combo.setColor(QColor(Qt::red).rgb());  // the same colour again, as a QRgb
+  ASSERT_EQ(colors.count(), 1);
+  EXPECT_EQ(colors.at(0).at(0).value<QColor>(), QColor(Qt::red));
+  ASSERT_EQ(names.count(), 1);
+  EXPECT_EQ(names.at(0).at(0).toString(), "clRed");
+
+  combo.setColor(QColor(0x12, 0x34, 0x56));  // not listed: it takes the red row's place
+  EXPECT_EQ(combo.color(), QColor(0x12, 0x34, 0x56));
+  EXPECT_EQ(names.last().at(0).toString(), "$00563412");
+  EXPECT_EQ(combo.colorSelector()->SelColor(), 0x563412u);
+  EXPECT_EQ(colors.count(), 2);
+
+  EXPECT_TRUE(combo.setProperty("color", QColor(Qt::blue)));
+  EXPECT_EQ(combo.colorName(), "clBlue");
+  combo.setNumColors(47);
+  EXPECT_EQ(combo.count(), 47);
+  EXPECT_EQ(combo.colorName(), "clBlack");  // every change selects the first row
+  EXPECT_EQ(names.last().at(0).toString(), "clBlack");
+  combo.setNumColors(0);
+  EXPECT_EQ(combo.numColors(), 47);
+}
+
+// The user picks with the keyboard: an arrow key or the first letters of a name.
+TEST(QtkColorCombo, PicksRaiseTheSignals) {
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  auto* combo = new QtkColorCombo;
+  row->addWidget(combo);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  combo->setFocus();
+  QSignalSpy colors(combo, &QtkColorCombo::colorChanged);
+  QSignalSpy names(combo, &QtkColorCombo::colorNameChanged);
+  int changes = 0;
+  combo->colorSelector()->OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+  QTest::keyClick(combo, Qt::Key_Down);
+  ASSERT_EQ(colors.count(), 1);
+  EXPECT_EQ(colors.at(0).at(0).value<QColor>(), QColor(128, 0, 0));
+  EXPECT_EQ(names.at(0).at(0).toString(), "clMaroon");
+  EXPECT_EQ(combo->currentIndex(), 1);
+  QTest::keyClicks(combo, "clN");
+  EXPECT_EQ(combo->colorName(), "clNavy");
+  EXPECT_EQ(colors.last().at(0).value<QColor>(), QColor(0, 0, 128));
+  EXPECT_EQ(names.count(), 3);  // "c" went to clBlack on the way, as type-to-select does
+  EXPECT_EQ(changes, 3);        // the selector's own event keeps its meaning
+}
+
+TEST(QtkColorCombo, FollowsEnabledFontAndTooltip) {
+  QtkColorCombo combo;
+  combo.setToolTip("The label's background");
+  combo.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), combo.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&combo, &help);
+  EXPECT_EQ(QToolTip::text(), "The label's background");  // Qt's own tooltip, as any widget's
+  QToolTip::hideText();
+
+  combo.setEnabled(false);
+  EXPECT_FALSE(combo.colorSelector()->Enabled());
+  combo.setEnabled(true);
+  EXPECT_TRUE(combo.colorSelector()->Enabled());
+  QFont font("Liberation Serif");
+  font.setPixelSize(21);
+  combo.setFont(font);
+  EXPECT_EQ(combo.colorSelector()->Font()->Height(), -21);
+  EXPECT_GE(combo.colorSelector()->ItemHeight(), 21);
+}
+
+// In a cramped layout the box still shows the colour bar and its longest name whole, at 96
+// and 144 pixels per inch.
+class QtkColorComboSizes : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    QtkColorCombo probe;
+    SetFontPixelsPerInch(GetParam());
+  }
+  void TearDown() override { SetFontPixelsPerInch(96); }
+};
+
+TEST_P(QtkColorComboSizes, TheLongestNameFits) {
+  QWidget window;
+  QFont font("Liberation Sans");
+  font.setPointSize(9);
+  window.setFont(font);
+  auto* row = new QHBoxLayout(&window);
+  auto* combo = new QtkColorCombo;
+  combo->setNumColors(47);
+  row->addWidget(combo);
+  row->addWidget(new QLineEdit, 1);
+  window.resize(40, 20);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  test::Settle();
+  TColSel* selector = combo->colorSelector();
+  int longest = 0;
+  for (int entry = 1; entry <= 47; ++entry) {
+    TBitmap bitmap(1, 1);
+    bitmap.Canvas()->Font()->Assign(selector->Font());
+    longest = std::max(longest, bitmap.Canvas()->TextWidth(selector->EntryName(entry)));
+  }
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  const QRect face = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+  EXPECT_GE(face.width(), selector->ColorBarWidth() + 6 + longest);
+  EXPECT_GE(face.height(), selector->ItemHeight() - 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ppi, QtkColorComboSizes, ::testing::Values(96, 144),
+                         [](const auto& info) { return "ppi" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace qtk
