@@ -327,7 +327,19 @@ void TOnOffBut::ScaleContent(int m, int d) {
   topSpace_ = MulDivClamped(topSpace_, m, d);
   scaledBy_ *= static_cast<double>(m) / d;
   SizeGlyph();
-  if (autoCenter_) CenterGlyph();
+  if (autoCenter_) {
+    CenterGlyph();
+  } else {
+    leftSpace_ = std::min(leftSpace_, Width());
+    topSpace_ = std::min(topSpace_, Height());
+  }
+}
+
+void TOnOffBut::Loaded() {
+  TGraphicControl::Loaded();
+  if (autoCenter_) return;
+  leftSpace_ = std::max(leftSpace_, 0);
+  topSpace_ = std::max(topSpace_, 0);
 }
 
 void TOnOffBut::SetButtonStyle(TOnOffButStyle style) {

@@ -72,10 +72,14 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
 
   void Assign(const TPersistent* source) override;
   void Paint() override;
-  /// Scales the glyph's place (LeftSpace, TopSpace) by m / d. Above the design resolution
+  /// Scales the glyph's place (LeftSpace, TopSpace) by m / d, while AutoCenter is off no
+  /// further than the scaled size, as the setters take it. Above the design resolution
   /// the glyphs of the suite's own styles grow as much (never below their cells' size), and
   /// come from the larger strips.
   void ScaleContent(int m, int d) override;
+  /// A space that centring left negative before a stored AutoCenter = False turned it off
+  /// becomes 0: a file cannot hold it, as the setters ignore negative spaces.
+  void Loaded() override;
 
   bool OnOff() const { return onOff_; }
   void SetOnOff(bool on);  ///< keeps a locked group's button on; notifies the group when on

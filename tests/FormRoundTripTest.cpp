@@ -10,6 +10,7 @@
 #include "FormReader.h"
 #include "FormWriter.h"
 #include "QTK_RotLab.h"
+#include "QTK_onoffbut.h"
 #include "StdCtrls.h"
 #include "mainfrm.h"
 
@@ -148,6 +149,32 @@ TEST_F(FormRoundTripTest, SeeThroughLabelReadsBackSeeThrough) {
   ASSERT_EQ(middle(*saved), clWhite);
   const auto loaded = ReadStable(WriteComponentText(saved.get()));
   EXPECT_EQ(middle(*loaded), clWhite);
+}
+
+// An on/off button's spaces as reading leaves them are spaces its setters take: a space the
+// form's scaling carries past the scaled size ends at that size, and a negative one that
+// centring gave before AutoCenter went off ends at 0.
+TEST_F(FormRoundTripTest, OnOffButtonSpacesAreWhatTheSettersTake) {
+  struct Case {
+    const char* name;
+    const char* ppi;
+    const char* body;
+    int leftSpace, topSpace;
+  };
+  const Case cases[] = {
+      {"constructor's TopSpace past a scaled height", "48", "Height = 17\n    AutoCenter = False", 70, 34},
+      {"centred into negative spaces, then AutoCenter off", "96",
+       "Width = 10\n    Height = 10\n    LeftSpace = 3\n    AutoCenter = False", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto form = ReadStable(std::string("object Form: TForm\n  PixelsPerInch = ") + c.ppi +
+                                 "\n  object B: TOnOffBut\n    " + c.body + "\n  end\nend\n");
+    const auto* b = Find<TOnOffBut>(form.get(), "B");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->LeftSpace(), c.leftSpace);
+    EXPECT_EQ(b->TopSpace(), c.topSpace);
+  }
 }
 
 // The demo's own form, at its design resolution and scaled.
