@@ -1,30 +1,29 @@
 // The cost of one user event on the demo window, beside what a Qt programmer would write
 // for the same effect:
 //   label drag:      a mouse move with the button held over the rotated label, which moves
-//                    its text; peer: a QWidget of the label's size that paints the turned
-//                    text with QPainter over a QLinearGradient and repaints its rectangle
-//                    on each mouse move;
+//                    its text; peer: an opaque QWidget of the label's size that paints
+//                    silver and the turned text at the pointer (QtPeers.h), repainted on
+//                    each mouse move;
 //   scroll-bar step: one step of the angle scroll bar, which turns the label's text; peer:
 //                    a QScrollBar step that turns the peer's text and repaints it;
 //   switch click:    a click on an on/off button (check box style); peer: a QCheckBox click;
 //   colour pick:     the next or previous row of the colour selector picked with the
-//                    keyboard, which recolours the label; peer: a QComboBox of the same
-//                    colours, each with its swatch, whose pick recolours the peer label;
+//                    keyboard, which recolours the label; peer: a QComboBox of the same 20
+//                    colours, each with its swatch, whose pick recolours a QLabel of the
+//                    label's size and text;
 //   style pick:      the same with the frame style combo box, which restyles the label;
-//                    peer: a QComboBox pick that repaints the peer label.
+//                    peer: a QComboBox pick that frames the peer's turned text.
 // Each event is sent through QTest to the window and followed by the event processing
 // that paints the result. Both sides of an interaction are timed in interleaved rounds
 // (Interleaved.h); the figures are medians of process CPU time and of wall time per event,
 // and their ratios to the Qt peer's (the peer's row reads 1.0x).
-//   InteractionBench [--rounds=N] [--batch-ms=M]
+//   InteractionBench [--rounds=N] [--batch-ms=M] [--profile=CASE [--calls=N]]
+// --profile calls one case N times (100 by default) untimed and prints nothing, for a
+// profiler: "drag", "peer-drag", "scroll", "switch", "pick", "colour", "peer-colour", ...
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QIcon>
-#include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
@@ -37,6 +36,7 @@
 #include "DemoHost.h"
 #include "Interleaved.h"
 #include "QTK_onoffbut.h"
+#include "QtPeers.h"
 
 namespace {
 
@@ -44,57 +44,6 @@ using namespace qtk;
 using namespace qtk::bench;
 
 void Settle() { QApplication::processEvents(); }
-
-// The Qt programmer's rotated label: a gradient, then the turned text at the drag point.
-class TPeerLabel : public QWidget {
- public:
-  TPeerLabel(const QString& text, const QFont& font, int angle) : text_(text), angle_(angle) {
-    setFont(font);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-  void SetAngle(int angle) {
-    angle_ = angle;
-    update();
-  }
-  void SetFramed(bool framed) {
-    framed_ = framed;
-    update();
-  }
-  void SetGround(QColor ground) {
-    ground_ = ground;
-    update();
-  }
-  int Paints = 0;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    ++Paints;
-    QPainter p(this);
-    QLinearGradient g(0, 0, width(), height());
-    g.setColorAt(0, QColor(0xFF, 0xFB, 0xF0));
-    g.setColorAt(1, QColor(0xA6, 0xCA, 0xF0));
-    p.fillRect(rect(), g);
-    if (ground_.isValid()) p.fillRect(rect().adjusted(2, 2, -2, -2), ground_);
-    if (framed_) p.drawRect(rect().adjusted(0, 0, -1, -1));
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setPen(QColor(0x80, 0, 0));
-    p.translate(at_);
-    p.rotate(-angle_);
-    p.drawText(0, 0, text_);
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    if (!(e->buttons() & Qt::LeftButton)) return;
-    at_ = e->position().toPoint();
-    update();
-  }
-
- private:
-  QString text_;
-  int angle_;
-  bool framed_ = false;
-  QColor ground_;
-  QPoint at_{80, 40};
-};
 
 // A windowed control shown as a top-level window, holding one on/off button.
 class TSwitchHost : public TWinControl {
@@ -126,7 +75,9 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int rounds = 15;
   double batchMs = 6;
-  if (!ReadRoundOptions(argc, argv, "InteractionBench", rounds, batchMs)) return 2;
+  std::string profile;
+  int calls = 100;
+  if (!ReadRoundOptions(argc, argv, "InteractionBench", rounds, batchMs, &profile, &calls)) return 2;
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   DemoHost host(qtArgc, argv, 120);
@@ -135,29 +86,31 @@ int main(int argc, char** argv) {
   // The peers, each in its own top-level window.
   const TRect lab = form->MyRotLab->BoundsRect();
   QWidget peerWindow;
-  auto* peer = new TPeerLabel("Hello World!", QFont("Arial", 14), 25);
+  const QFont labelFont = QFontFromLogFont(form->MyRotLab->Font()->LogFont());
+  auto* peer = new TTurnedTextPeer("Hello World!", labelFont, 25);
   peer->setParent(&peerWindow);
   peer->setGeometry(0, 0, static_cast<int>(lab.Width()), static_cast<int>(lab.Height()));
   auto* peerBar = new QScrollBar(Qt::Horizontal, &peerWindow);
   peerBar->setGeometry(0, static_cast<int>(lab.Height()) + 4, 200, 16);
   peerBar->setRange(0, 360);
-  QObject::connect(peerBar, &QScrollBar::valueChanged, peer, &TPeerLabel::SetAngle);
+  QObject::connect(peerBar, &QScrollBar::valueChanged, peer, &TTurnedTextPeer::SetAngle);
   auto* peerCombo = new QComboBox(&peerWindow);
   peerCombo->setGeometry(0, static_cast<int>(lab.Height()) + 24, 140, 24);
   peerCombo->addItems({"fsNone", "fsSimple", "fsLowered", "fsRaised", "fsEmbossed", "fsEngraved"});
   QObject::connect(peerCombo, &QComboBox::activated, peer, [peer](int i) { peer->SetFramed(i != 0); });
-  auto* peerColours = new QComboBox(&peerWindow);
+  auto* peerColours = NewSwatchCombo(&peerWindow);
   peerColours->setGeometry(0, static_cast<int>(lab.Height()) + 52, 145, 22);
-  for (const TColorIdent& ident : StandardColors().first(20)) {
-    const TColor rgb = ColorToRGB(ident.Value);
-    const QColor colour(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-    QPixmap swatch(30, 14);
-    swatch.fill(colour);
-    peerColours->addItem(QIcon(swatch), QString::fromUtf8(ident.Name.data(), static_cast<qsizetype>(ident.Name.size())), colour);
-  }
-  QObject::connect(peerColours, &QComboBox::activated, peer,
-                   [peer, peerColours](int i) { peer->SetGround(peerColours->itemData(i).value<QColor>()); });
-  peerWindow.resize(static_cast<int>(lab.Width()) + 8, static_cast<int>(lab.Height()) + 80);
+  auto* peerRecoloured = new QLabel("Hello World!", &peerWindow);
+  peerRecoloured->setFont(labelFont);
+  peerRecoloured->setAutoFillBackground(true);
+  peerRecoloured->setGeometry(0, static_cast<int>(lab.Height()) + 80, static_cast<int>(lab.Width()),
+                              static_cast<int>(lab.Height()));
+  QObject::connect(peerColours, &QComboBox::activated, peerRecoloured, [peerRecoloured, peerColours](int i) {
+    QPalette palette = peerRecoloured->palette();
+    palette.setColor(QPalette::Window, peerColours->itemData(i).value<QColor>());
+    peerRecoloured->setPalette(palette);
+  });
+  peerWindow.resize(static_cast<int>(lab.Width()) + 8, 2 * static_cast<int>(lab.Height()) + 88);
   peerWindow.show();
   (void)QTest::qWaitForWindowExposed(&peerWindow);
   QCheckBox peerCheck("AutoCenter");
@@ -240,16 +193,23 @@ int main(int argc, char** argv) {
     recolours += form->MyRotLab->Color() != was;
   });
 
+  if (!profile.empty()) {
+    if (cases.Profile(profile, calls)) return 0;
+    std::fprintf(stderr, "InteractionBench: no case %s\n", profile.c_str());
+    return 2;
+  }
   cases.Run(rounds, batchMs * 1e6);
   std::fprintf(stderr, "peer: %d paints for %d moves, %d toggles; ours: %d moves, %d toggles, %d recolours\n",
                peer->Paints, peerMoves, peerToggles, moves, toggles, recolours);
 
   PrintPairTable("interaction", "event", cases,
                  {
-                     {"label drag (mouse move)", "QWidget: gradient and turned text", "drag", "peer-drag"},
-                     {"scroll-bar step", "QScrollBar step turning that text", "scroll", "peer-scroll"},
+                     {"label drag (mouse move)", "opaque QWidget: silver and turned text at the pointer", "drag",
+                      "peer-drag"},
+                     {"scroll-bar step", "QScrollBar step turning the turned text", "scroll", "peer-scroll"},
                      {"switch click (on/off button)", "QCheckBox click", "switch", "peer-switch"},
-                     {"colour pick (colour selector)", "QComboBox of colour swatches: pick", "colour", "peer-colour"},
+                     {"colour pick (colour selector)", "QComboBox of 20 swatches: pick recolours a QLabel", "colour",
+                      "peer-colour"},
                      {"style pick (combo box)", "QComboBox pick", "pick", "peer-pick"},
                  });
   mouse(surface, QEvent::MouseButtonRelease, labIn);

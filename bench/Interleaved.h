@@ -85,6 +85,17 @@ class TInterleaved {
       }
   }
 
+  // Only calls the step of case `key` `calls` times, untimed: a run to profile (under
+  // callgrind or perf) holds that case alone. False when there is no such case.
+  bool Profile(const std::string& key, int calls) {
+    for (TTimedCase& c : cases_)
+      if (c.Key == key) {
+        for (int i = 0; i < calls; ++i) c.Step();
+        return true;
+      }
+    return false;
+  }
+
   const TTimedCase* Find(const std::string& key) const {
     for (const TTimedCase& c : cases_)
       if (c.Key == key) return &c;
@@ -103,16 +114,24 @@ inline void BeginTable(const char* name) { std::printf("@@table %s\n", name); }
 inline void EndTable() { std::printf("@@end\n"); }
 
 // The options of the interleaved programs, --rounds=N and --batch-ms=M, into `rounds` and
-// `batchMs`; false, with the usage on standard error, for anything else.
-inline bool ReadRoundOptions(int argc, char** argv, const char* program, int& rounds, double& batchMs) {
+// `batchMs`, and where asked for --profile=CASE and --calls=N (a run of one case to
+// profile, TInterleaved::Profile); false, with the usage on standard error, for anything
+// else.
+inline bool ReadRoundOptions(int argc, char** argv, const char* program, int& rounds, double& batchMs,
+                             std::string* profile = nullptr, int* calls = nullptr) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a.rfind("--rounds=", 0) == 0) {
       rounds = std::max(1, std::atoi(a.c_str() + 9));
     } else if (a.rfind("--batch-ms=", 0) == 0) {
       batchMs = std::max(0.1, std::atof(a.c_str() + 11));
+    } else if (profile && a.rfind("--profile=", 0) == 0) {
+      *profile = a.substr(10);
+    } else if (calls && a.rfind("--calls=", 0) == 0) {
+      *calls = std::max(1, std::atoi(a.c_str() + 8));
     } else {
-      std::fprintf(stderr, "usage: %s [--rounds=N] [--batch-ms=M]\n", program);
+      std::fprintf(stderr, "usage: %s [--rounds=N] [--batch-ms=M]%s\n", program,
+                   profile ? " [--profile=CASE [--calls=N]]" : "");
       return false;
     }
   }

@@ -17,6 +17,13 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "Numerics.h"
 #include "Raster.h"
 
@@ -140,10 +147,7 @@ class TPictureArea {
   }
   // The pixels of row y from the clip's left edge on; y must lie inside the clip.
   TPixel* Row(int y) const { return surface_.At(clip_.Left, y); }
-  // Makes every pixel of the area, or of its row y, white.
-  void Whiten() const {
-    for (int y = clip_.Top; y < clip_.Bottom; ++y) WhitenRow(y);
-  }
+  // Makes every pixel of row y of the area white.
   void WhitenRow(int y) const {
     static_assert(PixelOf(clWhite) == 0xFFFFFFFFu, "white is all ones");
     std::memset(Row(y), 0xFF, static_cast<std::size_t>(clip_.Width()) * sizeof(TPixel));
@@ -151,24 +155,27 @@ class TPictureArea {
   void CopyRow(int from, int to) const {
     std::memcpy(Row(to), Row(from), static_cast<std::size_t>(clip_.Width()) * sizeof(TPixel));
   }
-  // Copies row y to the `count` rows below it. When the clip's rows follow one another in
-  // memory, the copied block doubles with each memcpy.
-  void RepeatRow(int y, int count) const {
-    if (count <= 0) return;
-    const auto row = static_cast<std::size_t>(clip_.Width()) * sizeof(TPixel);
-    if (surface_.Stride != clip_.Width()) {
-      for (int i = 1; i <= count; ++i) CopyRow(y, y + i);
-      return;
-    }
-    auto* block = reinterpret_cast<unsigned char*>(Row(y));
-    const std::size_t total = row * (static_cast<std::size_t>(count) + 1);
-    for (std::size_t done = row; done < total;) {
-      const std::size_t k = std::min(done, total - done);
-      std::memcpy(block + done, block, k);
-      done += k;
-    }
+  // The same past the caches, for rows not read again soon: the stores then need not read
+  // the memory they overwrite first. Fence() makes them visible.
+  void StreamRow(int from, int to) const {
+    TPixel* out = Row(to);
+    const TPixel* in = Row(from);
+    const std::size_t n = static_cast<std::size_t>(clip_.Width());
+#if defined(__SSE2__)
+    std::size_t i = 0;
+    for (; i < n && reinterpret_cast<std::uintptr_t>(out + i) % 16 != 0; ++i) out[i] = in[i];
+    for (; i + 4 <= n; i += 4)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+    for (; i < n; ++i) out[i] = in[i];
+#else
+    std::memcpy(out, in, n * sizeof(TPixel));
+#endif
   }
-
+  static void Fence() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+  }
  private:
   TSurface surface_;
   TRect clip_;
@@ -242,23 +249,86 @@ class TRowPainter {
   std::int64_t left_, right_;
 };
 
-// Bands tile the picture; vertical bands make one row that every other row copies.
-void RenderBands(const TPictureArea& area, const TColorRamp& ramp, int n, bool horizontal, bool middle, int w,
-                 int h) {
+bool GridHasColumns(TGridMode mode) { return mode == TGridMode::gmVert || mode == TGridMode::gmBoth; }
+bool GridHasRows(TGridMode mode) { return mode == TGridMode::gmHoriz || mode == TGridMode::gmBoth; }
+
+// The grid's even columns on row y: one store a column, four columns a turn.
+void GridColumns(const TPictureArea& area, int y, TPixel color) {
   const TRect& c = area.Clip();
-  for (int i = 0; i < n; ++i) {
-    const TSpan band = BandBounds(i, n, horizontal ? h : w);
-    const TPixel color = PixelOf(middle ? StepColor(ramp, MidBandStep(i, n), n / 2) : StepColor(ramp, i, n));
-    if (!horizontal) {
-      area.Span(c.Top, band.Left, band.Right, color);
-      continue;
+  TPixel* p = area.Row(y) + (c.Left % 2 != 0 ? 1 : 0);  // the first even column
+  TPixel* const end = area.Row(y) + c.Width();
+  for (; end - p > 6; p += 8) p[0] = p[2] = p[4] = p[6] = color;
+  for (; p < end; p += 2) *p = color;
+}
+
+// The grid's even rows are wholly the grid colour.
+bool IsGridRow(TGridMode mode, int y) { return GridHasRows(mode) && y % 2 == 0; }
+
+// Bands tile the picture. A row of the grid is the grid colour alone; every other row of a
+// band is the band's colour (vertical bands: the bands side by side) with the grid's
+// columns over it, so the first such row of a band is drawn and the others copy it while
+// it is in the cache: each pixel is written once.
+void RenderBands(const TPictureArea& area, const TColorRamp& ramp, int n, bool horizontal, bool middle, int w, int h,
+                 TGridMode grid, TPixel gridColor, bool stream) {
+  const TRect& c = area.Clip();
+  auto colorOf = [&](int i) {
+    return PixelOf(middle ? StepColor(ramp, MidBandStep(i, n), n / 2) : StepColor(ramp, i, n));
+  };
+  int pattern = -1;      // the drawn row that the band's other rows copy
+  int gridPattern = -1;  // a row of the grid, which the others copy when streaming
+  auto drawRows = [&](int top, int bottom, const auto& drawPattern) {
+    for (int y = top; y < bottom; ++y) {
+      if (IsGridRow(grid, y)) {
+        if (stream && gridPattern >= 0) {
+          area.StreamRow(gridPattern, y);
+        } else {
+          area.Span(y, c.Left, c.Right, gridColor);
+          gridPattern = y;
+        }
+      } else if (pattern < 0) {
+        drawPattern(y);
+        if (GridHasColumns(grid)) GridColumns(area, y, gridColor);
+        pattern = y;
+      } else if (stream) {
+        area.StreamRow(pattern, y);
+      } else {
+        area.CopyRow(pattern, y);
+      }
     }
+  };
+  struct TFence {
+    bool on;
+    ~TFence() {
+      if (on) TPictureArea::Fence();
+    }
+  } fence{stream};
+  if (!horizontal) {
+    drawRows(c.Top, c.Bottom, [&](int y) {
+      for (int i = 0; i < n; ++i) {
+        const TSpan band = BandBounds(i, n, w);
+        if (band.Left < c.Right && band.Right > c.Left) area.Span(y, band.Left, band.Right, colorOf(i));
+      }
+    });
+    return;
+  }
+  // The bands' ends rise with i, so the first band that reaches the clip is found by halving.
+  int i = 0;
+  for (int hi = n; i < hi;) {
+    const int mid = i + (hi - i) / 2;
+    if (BandBounds(mid, n, h).Right <= c.Top)
+      i = mid + 1;
+    else
+      hi = mid;
+  }
+  for (; i < n; ++i) {
+    const TSpan band = BandBounds(i, n, h);
+    if (band.Left >= c.Bottom) break;
     const int top = std::max(band.Left, c.Top), bottom = std::min(band.Right, c.Bottom);
     if (top >= bottom) continue;
-    area.Span(top, c.Left, c.Right, color);
-    area.RepeatRow(top, bottom - top - 1);
+    const TPixel color = colorOf(i);
+    pattern = -1;
+    drawRows(top, bottom, [&](int y) { area.Span(y, c.Left, c.Right, color); });
   }
-  if (!horizontal) area.RepeatRow(c.Top, c.Bottom - c.Top - 1);
 }
 
 // Ellipses of one centre, inscribed in the boxes (cx - rx, cy - ry, cx + rx, cy + ry).
@@ -275,7 +345,30 @@ class TNestedEllipses {
       const U w = 2 * static_cast<U>(r.X), h = 2 * static_cast<U>(r.Y);
       const double inverse = 1.0 / std::max(static_cast<double>(h * h), 1.0);
       ellipses_.push_back({w * w, h * h, inverse, static_cast<std::int64_t>(h)});
+      w2_.push_back(static_cast<double>(w * w));
+      h2_.push_back(static_cast<double>(h * h));
+      inverse_.push_back(inverse);
     }
+  }
+
+  // Right(i, v) of ellipses first..count - 1, which all reach row v, into rights[i]. With
+  // 64-bit bounds their square roots are taken two at a time: the doubles W^2 and H^2 - v^2
+  // are exact, so their product is the bound as Right rounds it, and so is each root.
+  void RightsOnRow(std::int64_t v, int first, std::int64_t* rights) const {
+    const int count = static_cast<int>(ellipses_.size());
+    int i = first;
+#if defined(__SSE2__)
+    if constexpr (sizeof(U) == 8) {
+      std::array<double, kMaxSteps> roots;
+      const __m128d vv = _mm_set1_pd(static_cast<double>(v * v));
+      for (; i + 2 <= count; i += 2) {
+        const __m128d bound = _mm_mul_pd(_mm_loadu_pd(&w2_[i]), _mm_sub_pd(_mm_loadu_pd(&h2_[i]), vv));
+        _mm_storeu_pd(&roots[i], _mm_sqrt_pd(_mm_mul_pd(bound, _mm_loadu_pd(&inverse_[i]))));
+      }
+      for (int k = first; k < i; ++k) rights[k] = RightOfRoot(k, v, roots[k]);
+    }
+#endif
+    for (; i < count; ++i) rights[i] = Right(i, v);
   }
 
   // The first ellipse that reaches a row v, or the count when none does; the larger ones
@@ -291,12 +384,17 @@ class TNestedEllipses {
   std::int64_t Right(int i, std::int64_t v) const {
     const TEllipse& e = ellipses_[i];
     const U bound = e.W2 * (e.H2 - static_cast<U>(v * v));
-    // A square root in floating point costs less than a search. Its error is far below
-    // kSure, so its floor is exact unless it lies that close to a whole number.
-    const double root = std::sqrt(static_cast<double>(bound) * e.InvH2);
+    // A square root in floating point costs less than a search.
+    return RightOfRoot(i, v, std::sqrt(static_cast<double>(bound) * e.InvH2));
+  }
+  // Right from the square root in floating point: its error is far below kSure, so its
+  // floor is exact unless it lies that close to a whole number.
+  std::int64_t RightOfRoot(int i, std::int64_t v, double root) const {
     auto s = static_cast<std::int64_t>(root);
     const double fraction = root - static_cast<double>(s);
-    if (fraction <= kSure || fraction >= 1 - kSure) {
+    if (fraction <= kSure || fraction >= 1 - kSure) [[unlikely]] {
+      const TEllipse& e = ellipses_[i];
+      const U bound = e.W2 * (e.H2 - static_cast<U>(v * v));
       while (s > 0 && Square(s) * e.H2 > bound) --s;
       while (Square(s + 1) * e.H2 <= bound) ++s;
     }
@@ -318,6 +416,7 @@ class TNestedEllipses {
 
   std::int64_t c_;
   std::vector<TEllipse> ellipses_;
+  std::vector<double> w2_, h2_, inverse_;  // W^2, H^2 and 1 / H^2 of each, side by side
 };
 
 using TRowDone = std::function<void(int)>;  // called with a row once it is drawn
@@ -339,8 +438,10 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
     colors[i] = PixelOf(StepColor(ramp, i, n));
   }
   const TNestedEllipses<U> ellipses(cx, radii);
-  const bool fit = type == TGradType::gtEllipticFit;
-  const TPixel last = PixelOf(ramp.Last());
+  // Beyond the outermost ellipse: the last colour of the fit's rectangle, or the white that
+  // a full fill leaves in the corners.
+  const bool outside = type == TGradType::gtEllipticFit || whiten;
+  const TPixel beyond = type == TGradType::gtEllipticFit ? PixelOf(ramp.Last()) : PixelOf(clWhite);
   const std::int64_t left = c.Left, right = c.Right;
   auto clamp = [&](std::int64_t x) { return std::clamp(x, left, right); };
   std::array<std::int64_t, kMaxSteps> rights;  // of each ellipse on the row
@@ -350,15 +451,14 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
       area.CopyRow(mirror, y);
       return;
     }
-    if (whiten) area.WhitenRow(y);  // the only rows not copied whole
     const TRowPainter row(area, y);
     const std::int64_t v = 2 * std::int64_t{y} + 1 - 2 * std::int64_t{cy};
     const int first = ellipses.FirstOnRow(v);
     if (first == n) {
-      if (fit) row.Fill(0, w, last);
+      if (outside) row.Fill(0, w, beyond);
       return;
     }
-    for (int i = first; i < n; ++i) rights[i] = ellipses.Right(i, v);
+    ellipses.RightsOnRow(v, first, rights.data());
     // Right of the centre, then its mirror: copied where the clip holds both.
     const std::int64_t end = clamp(rights[n - 1] + 1);
     std::int64_t x = clamp(cx);
@@ -367,7 +467,7 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
       row.FillOnwards(x, to, end, colors[i]);
       x = to;
     }
-    if (fit) row.Fill(end, w, last);
+    if (outside) row.Fill(end, w, beyond);
     if (left < cx && ellipses.Mirror(left) < right) {
       row.Mirror(left, std::min<std::int64_t>(cx, right), ellipses.Mirror(0));  // pixel x takes Mirror(x)
       return;
@@ -379,7 +479,7 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
       row.FillBackwards(to, mx, mirrorEnd, colors[i]);
       mx = to;
     }
-    if (fit) row.Fill(0, mirrorEnd, last);
+    if (outside) row.Fill(0, mirrorEnd, beyond);
   };
   for (int y = c.Top; y < c.Bottom; ++y) {
     drawRow(y);
@@ -387,8 +487,8 @@ void RenderEllipseRows(const TPictureArea& area, const TColorRamp& ramp, int n, 
   }
 }
 
-// `whiten` makes the rows white that are not copied whole; `finish` is called with each
-// row once it is drawn, while it is in the cache.
+// `whiten` makes the pixels white that no ellipse covers; `finish` is called with each row
+// once it is drawn, while it is in the cache.
 void RenderEllipses(const TPictureArea& area, const TColorRamp& ramp, int n, TGradType type, int w, int h,
                     bool whiten, const TRowDone& finish) {
   const TPoint r0 = OutermostEllipseRadii(type, w, h);
@@ -1036,21 +1136,6 @@ class TFanRow {
   int hints_[2][2] = {};  // the first and last step of each side's sweep on the row before
 };
 
-bool GridHasColumns(TGridMode mode) { return mode == TGridMode::gmVert || mode == TGridMode::gmBoth; }
-bool GridHasRows(TGridMode mode) { return mode == TGridMode::gmHoriz || mode == TGridMode::gmBoth; }
-
-// The grid's even columns on row y: one store a column, four columns a turn.
-void GridColumns(const TPictureArea& area, int y, TPixel color) {
-  const TRect& c = area.Clip();
-  TPixel* p = area.Row(y) + (c.Left % 2 != 0 ? 1 : 0);  // the first even column
-  TPixel* const end = area.Row(y) + c.Width();
-  for (; end - p > 6; p += 8) p[0] = p[2] = p[4] = p[6] = color;
-  for (; p < end; p += 2) *p = color;
-}
-
-// The grid's even rows are wholly the grid colour.
-bool IsGridRow(TGridMode mode, int y) { return GridHasRows(mode) && y % 2 == 0; }
-
 // The outer points of a fan and their mirrors left of the centre, with their rows (falling).
 struct TFanPoints {
   int N = 0, R = -1;
@@ -1173,10 +1258,18 @@ namespace {
 // starting threads. Run hands out the parts of one job and returns when all are done.
 class TBandWorkers {
  public:
-  // The threads a job can use, the calling one included; asking starts none.
+  // The threads a job can use, the calling one included; asking starts none. As many as
+  // the process may run on at once: a program kept to one CPU draws on one thread, rather
+  // than taking turns with sleeping and waking workers there.
   static int Threads() {
-    static const int threads =
-        static_cast<int>(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8));
+    static const int threads = [] {
+      unsigned cpus = std::thread::hardware_concurrency();
+#ifdef __linux__
+      cpu_set_t allowed;
+      if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cpus = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+      return static_cast<int>(std::clamp(cpus, 1u, 8u));
+    }();
     return threads;
   }
 
@@ -1285,7 +1378,7 @@ class TBandWorkers {
     std::this_thread::yield();
 #endif
   }
-  static constexpr int kSpins = 2000;  // some 10 to 100 us
+  static constexpr int kSpins = 200;  // some 1 to 10 us
 
   std::mutex running_;  // one job at a time
   std::mutex mutex_;
@@ -1297,15 +1390,32 @@ class TBandWorkers {
   std::exception_ptr error_;
 };
 
-// A band worth a thread of its own: below this much work, in pixels of a fill of plain
-// rows, waking a second thread costs more than it saves.
-constexpr std::int64_t kWorkPerThread = std::int64_t{1} << 18;
+// A band of rows worth a thread of its own, in pixels of the picture's part: below this,
+// waking another thread costs more than it saves. The fan finds the crossings of its
+// spokes and chords on every row: on two cores a second thread halves its paint at
+// 429 x 291 (the demo's window). The ellipses take a square root per ellipse and row. The
+// fills of plain rows (bands, rectangles, the diagonal grid) only write memory, which one
+// thread does about as fast as two until the picture outgrows the caches.
+std::int64_t PixelsPerThread(TGradType type) {
+  switch (type) {
+    case TGradType::gtRadial: return std::int64_t{1} << 15;
+    case TGradType::gtEllipticFull:
+    case TGradType::gtEllipticFit: return std::int64_t{1} << 18;
+    default: return std::int64_t{1} << 22;
+  }
+}
 
-// The work of a pixel, in pixels of a fill of plain rows: the fan finds the crossings of
-// its spokes and chords on every row. On two cores a second thread halves the fan's paint
-// at 429 x 291 (the demo's window), where it doubles that of a plain fill and gains the
-// ellipses, which copy half their rows, nothing.
-int WorkPerPixel(TGradType type) { return type == TGradType::gtRadial ? 8 : 1; }
+// Threads beyond these gain a paint nothing but more CPU time: the fills of plain rows are
+// bound by the memory they write from two threads on, and the ellipses and the fan by
+// waking and feeding their threads from four.
+int MostThreads(TGradType type) {
+  switch (type) {
+    case TGradType::gtEllipticFull:
+    case TGradType::gtEllipticFit:
+    case TGradType::gtRadial: return 4;
+    default: return 2;
+  }
+}
 
 // Band t of `parts` bands of about equal height over `rows`.
 TSpan BandOf(TSpan rows, int t, int parts) {
@@ -1324,23 +1434,37 @@ std::optional<int> MirrorSum(TGradType type, int h) {
   }
 }
 
-// The gradient on picture rows `rows` of the area, which no other call touches; `whiten`
-// first makes them white. `finish` is called with each row once it is drawn.
+// From this many pixels on (16 MiB of them, a 3840 x 2160 picture) rows are written past
+// the caches.
+constexpr std::int64_t kStreamedPixels = std::int64_t{1} << 22;
+
+// The bands draw the grid themselves.
+bool IsBandFill(TGradType type) {
+  return type == TGradType::gtHoriz || type == TGradType::gtVert || type == TGradType::gtMidBandHoriz ||
+         type == TGradType::gtMidBandVert;
+}
+
+// The gradient on picture rows `rows` of the area, which no other call touches; with
+// `whiten`, the pixels it leaves uncovered are made white (only the fan and the full
+// ellipses leave any). `finish` is called with each row once it is drawn; the bands are
+// drawn with their grid and call nothing.
 void RenderShapeRows(const TSurface& picture, int w, int h, const TGradientSettings& settings, TSpan rows,
                      bool whiten, const TRowDone& finish) {
   const TPictureArea area(picture, w, h, rows);
   if (area.Clip().IsEmpty()) return;
   const TRect& c = area.Clip();
-  const bool elliptic = settings.FillType == TGradType::gtEllipticFull || settings.FillType == TGradType::gtEllipticFit;
-  // The fan and the ellipses whiten their rows one by one as they draw them.
-  if (whiten && settings.FillType != TGradType::gtRadial && !elliptic) area.Whiten();
   const int n = ClampSteps(settings.NrColors);
   const TColorRamp ramp = TColorRamp::Of(settings.ColorFirst, settings.ColorLast);
+  const TGridMode grid = settings.GridMode;
+  const TPixel gridColor = PenPixel(settings.GridColor);
+  // A large picture's rows go past the caches, which it would only flush.
+  const TRect whole = picture.Clip.Intersected(Rect(0, 0, w, h));
+  const bool stream = whole.Width() * whole.Height() >= kStreamedPixels;
   switch (settings.FillType) {
-    case TGradType::gtHoriz: RenderBands(area, ramp, n, true, false, w, h); break;
-    case TGradType::gtVert: RenderBands(area, ramp, n, false, false, w, h); break;
-    case TGradType::gtMidBandHoriz: RenderBands(area, ramp, n, true, true, w, h); break;
-    case TGradType::gtMidBandVert: RenderBands(area, ramp, n, false, true, w, h); break;
+    case TGradType::gtHoriz: RenderBands(area, ramp, n, true, false, w, h, grid, gridColor, stream); return;
+    case TGradType::gtVert: RenderBands(area, ramp, n, false, false, w, h, grid, gridColor, stream); return;
+    case TGradType::gtMidBandHoriz: RenderBands(area, ramp, n, true, true, w, h, grid, gridColor, stream); return;
+    case TGradType::gtMidBandVert: RenderBands(area, ramp, n, false, true, w, h, grid, gridColor, stream); return;
     case TGradType::gtEllipticFull:
     case TGradType::gtEllipticFit:
       // Each row of these is finished while it is still in the cache.
@@ -1358,8 +1482,7 @@ constexpr int kMaxSide = 1 << 28;
 
 // The picture on `picture` (in picture coordinates, within its clip), without the frame.
 // Where `whiten` is false the surface must be white; where it is true, every pixel of the
-// clip is written, the bands whitening their rows themselves, on all cores, just before
-// they draw them.
+// clip is written, each once but where the fan or the ellipses leave white, on all cores.
 void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings& settings, bool whiten) {
   w = std::clamp(w, 0, kMaxSide);
   h = std::clamp(h, 0, kMaxSide);
@@ -1370,8 +1493,9 @@ void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings&
   // Every row's pixels depend on the settings alone, so a large picture is drawn in bands
   // of rows on the machine's cores; the paint still ends only when all bands are done.
   // (A band costs the fan a walk to its first row, so there is one band per thread.)
-  const std::int64_t work = std::int64_t{clip.Width()} * clip.Height() * WorkPerPixel(settings.FillType);
-  const int parts = static_cast<int>(std::clamp<std::int64_t>(work / kWorkPerThread, 1, TBandWorkers::Threads()));
+  const std::int64_t pixels = std::int64_t{clip.Width()} * clip.Height();
+  const int parts = static_cast<int>(std::clamp<std::int64_t>(
+      pixels / PixelsPerThread(settings.FillType), 1, std::min(TBandWorkers::Threads(), MostThreads(settings.FillType))));
   // Rows that equal an earlier row of the clip (row sum - y) are copied from it rather
   // than drawn, by the band that draws it, so that the bands share the drawing evenly.
   const std::optional<int> sum = MirrorSum(settings.FillType, h);
@@ -1382,6 +1506,7 @@ void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings&
   const int drawnAbove = copied.Left - clip.Top, drawnBelow = clip.Bottom - copied.Right;
   const TPixel gridColor = PenPixel(settings.GridColor);
   const TGridMode grid = settings.GridMode;
+  const bool bands = IsBandFill(settings.FillType);
   // A drawn row takes the grid's columns, which its copy shares; a row of the grid is the
   // grid colour alone, and goes on a drawn row only once its copy is made.
   const TRowDone finish = [&](int y) {
@@ -1397,7 +1522,7 @@ void DrawPicture(const TSurface& picture, int w, int h, const TGradientSettings&
     const TSpan band = BandOf({0, drawnAbove + drawnBelow}, t, parts);
     const auto drawn = [&](int a, int b) {
       RenderShapeRows(picture, w, h, settings, {a, b}, whiten, finish);
-      if (GridHasRows(grid))
+      if (GridHasRows(grid) && !bands)
         for (int y = a; y < b; ++y)
           if (IsGridRow(grid, y)) area.Span(y, clip.Left, clip.Right, gridColor);
     };

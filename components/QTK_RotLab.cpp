@@ -214,7 +214,7 @@ void TRotLab::RepaintLabel() {
   if (transparent_)
     Invalidate();
   else
-    Paint();
+    PaintNow();
 }
 
 void TRotLab::ResizeHandler() {

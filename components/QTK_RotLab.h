@@ -44,8 +44,6 @@ class QTK_COMPONENTS_EXPORT TRotLab : public TCustomLabel {
   /// The anchor keeps its place in the label when a form is scaled; while a form is read,
   /// an auto-centred anchor is left to Loaded.
   void ScaleContent(int m, int d) override;
-  /// Unless transparent the label fills its rectangle first.
-  bool PaintsOpaque() const override { return !Transparent(); }
 
   int TextAngle() const { return textAngle_; }
   void SetTextAngle(int degrees);

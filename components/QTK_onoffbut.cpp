@@ -136,6 +136,42 @@ void CutCell(const TBitmap& strip, int index, TBitmap& cell) {
 constexpr double kMaxGlyphZoom = 8;
 }  // namespace
 
+struct TOnOffBut::TGlyphCells {
+  std::array<TBitmap, 4> Cells;
+  int Width = 0, Height = 0;
+
+  explicit TGlyphCells(const TBitmap& strip) : Width(strip.DeviceWidth() / 2), Height(strip.DeviceHeight() / 2) {
+    for (int i = 0; i < 4; ++i) CutCell(strip, i, Cells[i]);
+  }
+  // oobsUser's own set: a cross when off, a small circle when on, white when disabled.
+  TGlyphCells() : Width(20), Height(20) {
+    for (TBitmap& cell : Cells) cell.SetSize(20, 20);
+    TCanvas* off = Cells[1].Canvas();
+    off->MoveTo(0, 0);
+    off->LineTo(20, 20);
+    off->MoveTo(0, 20);
+    off->LineTo(20, 0);
+    Cells[3].Canvas()->Ellipse(5, 5, 15, 15);
+  }
+
+  // The cells of a style's strip, read once for the program (a strip is the program's own
+  // and never changes); a strip that is not there raises as reading it would.
+  static std::shared_ptr<const TGlyphCells> OfStrip(std::string_view name) {
+    static std::map<std::string, std::shared_ptr<const TGlyphCells>, std::less<>> read;  // the GUI thread's
+    if (const auto it = read.find(name); it != read.end()) {
+      if (!HasResource(name)) throw EResNotFound(Fmt(SResNotFound, {name}));
+      return it->second;
+    }
+    TBitmap strip;
+    strip.LoadFromResourceName(name);
+    return read.emplace(std::string(name), std::make_shared<const TGlyphCells>(strip)).first->second;
+  }
+  static std::shared_ptr<const TGlyphCells> OfUser() {
+    static const auto drawn = std::make_shared<const TGlyphCells>();
+    return drawn;
+  }
+};
+
 // ---- text layout --------------------------------------------------------------------------
 
 namespace {
@@ -242,15 +278,6 @@ void RegisterOnOffBut() { RegisterClass(TOnOffBut::StaticClass()); }
 // ---- life cycle -------------------------------------------------------------------------
 
 TOnOffBut::TOnOffBut(TComponent* owner) : TGraphicControl(owner) {
-  for (auto& cell : cells_) cell = std::make_unique<TBitmap>();
-  for (auto& image : builtIn_) image = std::make_unique<TBitmap>(20, 20);
-  // oobsUser: a cross when off, a small circle when on, white when disabled.
-  TCanvas* off = builtIn_[1]->Canvas();
-  off->MoveTo(0, 0);
-  off->LineTo(20, 20);
-  off->MoveTo(0, 20);
-  off->LineTo(20, 0);
-  builtIn_[3]->Canvas()->Ellipse(5, 5, 15, 15);
   LoadStyleGlyphs();
   SetWidth(100);
   SetHeight(50);
@@ -262,31 +289,25 @@ TOnOffBut::~TOnOffBut() = default;
 
 // ---- glyphs -----------------------------------------------------------------------------
 
+const TBitmap& TOnOffBut::CellImage(int index) const { return cells_->Cells.at(index); }
+
 void TOnOffBut::LoadStyleGlyphs() {
-  if (buttonStyle_ == TOnOffButStyle::oobsUser) {
-    for (std::size_t i = 0; i < cells_.size(); ++i) cells_[i]->Assign(builtIn_[i].get());
-    stripName_ = {};
-    cellWidth_ = cellHeight_ = 20;
-    SizeGlyph();
-    return;
-  }
-  TBitmap strip;
-  strip.LoadFromResourceName(GlyphStripName(buttonStyle_));
-  CutCells(strip);
-  stripName_ = GlyphStripName(buttonStyle_);
+  const bool user = buttonStyle_ == TOnOffButStyle::oobsUser;
+  UseCells(user ? TGlyphCells::OfUser() : TGlyphCells::OfStrip(GlyphStripName(buttonStyle_)));
+  stripName_ = user ? std::string_view{} : GlyphStripName(buttonStyle_);
   SizeGlyph();
 }
 
 void TOnOffBut::CutGlyphStrip(const TBitmap& strip) {
-  CutCells(strip);
+  UseCells(std::make_shared<const TGlyphCells>(strip));
   stripName_ = {};
   SizeGlyph();
 }
 
-void TOnOffBut::CutCells(const TBitmap& strip) {
-  for (int i = 0; i < 4; ++i) CutCell(strip, i, *cells_[i]);
-  cellWidth_ = strip.DeviceWidth() / 2;
-  cellHeight_ = strip.DeviceHeight() / 2;
+void TOnOffBut::UseCells(std::shared_ptr<const TGlyphCells> cells) {
+  cells_ = std::move(cells);
+  cellWidth_ = cells_->Width;
+  cellHeight_ = cells_->Height;
 }
 
 // The glyph's size on the button: its cells', grown with a form scaled above the design
@@ -299,7 +320,7 @@ void TOnOffBut::SizeGlyph() {
 }
 
 const TBitmap& TOnOffBut::DeviceCell(int index, const TDeviceScale& scale) {
-  const TBitmap& cell = *cells_.at(index);
+  const TBitmap& cell = CellImage(index);
   const int dw = scale.X(glyphWidth_), dh = scale.Y(glyphHeight_);
   if (stripName_.empty() || (dw == cell.Width() && dh == cell.Height())) return cell;
   std::unique_ptr<TBitmap>& shown = deviceCells_[index];
@@ -388,7 +409,7 @@ void TOnOffBut::SetAutoCenter(bool on) {
   if (transparent_)
     Invalidate();
   else
-    Paint();
+    PaintNow();
 }
 
 void TOnOffBut::HandleResize() {
@@ -397,7 +418,7 @@ void TOnOffBut::HandleResize() {
   if (transparent_)
     Invalidate();
   else
-    Paint();
+    PaintNow();
 }
 
 // ---- plain setters ----------------------------------------------------------------------
@@ -418,13 +439,13 @@ void TOnOffBut::SetAlignment(int side, TAlignment alignment) {
 void TOnOffBut::SetColorBackgnd(TColor color) {
   if (color == colorBackgnd_) return;
   colorBackgnd_ = color;
-  Paint();
+  PaintNow();
 }
 
 void TOnOffBut::SetColorText(TColor color) {
   if (color == colorText_) return;
   colorText_ = color;
-  Paint();
+  PaintNow();
 }
 
 void TOnOffBut::SetColorScheme(TColorScheme scheme) {
@@ -439,7 +460,7 @@ void TOnOffBut::SetColorScheme(TColorScheme scheme) {
 void TOnOffBut::SetFrameStyle(TFrameStyle style) {
   if (style == frameStyle_) return;
   frameStyle_ = style;
-  Paint();
+  PaintNow();
 }
 
 void TOnOffBut::SetTransparent(bool on) {
@@ -468,7 +489,7 @@ void TOnOffBut::SetOnOff(bool on) {
 }
 
 void TOnOffBut::ShowSwitched() {
-  Paint();
+  PaintNow();
   NotifyAccessible(TAccessibleChange::acChecked);
 }
 
@@ -618,10 +639,7 @@ void TOnOffBut::Assign(const TPersistent* source) {
   colorHighlight_ = src->colorHighlight_;
   colorDark_ = src->colorDark_;
   onOff_ = src->onOff_;
-  for (std::size_t i = 0; i < cells_.size(); ++i) {
-    cells_[i]->Assign(src->cells_[i].get());
-    builtIn_[i]->Assign(src->builtIn_[i].get());
-  }
+  cells_ = src->cells_;
   buttonStyle_ = src->buttonStyle_;
   mouseAction_ = src->mouseAction_;
   colorText_ = src->colorText_;
@@ -649,13 +667,14 @@ void TOnOffBut::AssignTo(TPersistent* dest) const {
 
 // ---- painting ---------------------------------------------------------------------------
 
-void TOnOffBut::DrawLayerText(TBitmap& composition, int x, int y, const std::string& text, TColor color) {
+void TOnOffBut::DrawLayerText(TBitmap& composition, TBitmap& mask, int x, int y, const std::string& text,
+                              TColor color) {
   composition.Canvas()->Font()->SetColor(color);
   composition.Canvas()->TextOut(x, y, text);
-  mask_.Canvas()->TextOut(x, y, text);
+  mask.Canvas()->TextOut(x, y, text);
 }
 
-void TOnOffBut::KeyPass(TBitmap& composition, const TRect& glyph) {
+void TOnOffBut::KeyPass(TBitmap& composition, TBitmap& maskBitmap, const TRect& glyph) {
   const TRect area = composition.DeviceScale()
                          .Map(glyph)
                          .Intersected(Rect(0, 0, composition.DeviceWidth(), composition.DeviceHeight()));
@@ -666,7 +685,7 @@ void TOnOffBut::KeyPass(TBitmap& composition, const TRect& glyph) {
   // Each pixel decides alone, so rows are walked in memory order.
   for (int y = area.Top; y < area.Bottom; ++y) {
     TPixel* shown = composition.ScanLine(y);
-    TPixel* mask = mask_.ScanLine(y);
+    TPixel* mask = maskBitmap.ScanLine(y);
     for (int x = area.Left; x < area.Right; ++x) {
       if (shown[x] == key)
         shown[x] = ground;
@@ -676,17 +695,13 @@ void TOnOffBut::KeyPass(TBitmap& composition, const TRect& glyph) {
   }
 }
 
-void TOnOffBut::Paint() {
-  // A setter paints at once; while its form is being read nothing shows yet, and the form's
-  // first paint draws the button in its final state.
-  if (!Visible() || Loading()) return;
-  const TSysColorScope colors(WindowSysColors());  // the window's, also when painting at once
+bool TOnOffBut::Compose(TBitmap& composition, TBitmap& maskBitmap, TRect& part) {
+  if (!Visible() || Loading() || !Parent()) return false;
   TCanvas* canvas = Canvas();
-  (void)canvas->ClipRect();  // raises when there is no parent window to paint on
   // Only the part the parent can show is composed, so a button far larger than its form
   // costs no more than one of the form's size. `at` moves button coordinates onto it.
-  const TRect part = VisibleRect();
-  if (part.IsEmpty()) return;
+  part = VisibleRect();
+  if (part.IsEmpty()) return false;
   const int W = part.Width(), H = part.Height();
   const auto at = [&](std::int64_t x, std::int64_t y) { return TPoint{Far(x - part.Left), Far(y - part.Top)}; };
   canvas->Font()->Assign(Font());
@@ -694,12 +709,11 @@ void TOnOffBut::Paint() {
 
   // Both pictures lie on the surface's device grid where they go.
   const TDeviceScale scale = canvas->DeviceScaleAt({part.Left, part.Top});
-  TBitmap composition;
   composition.SetDeviceScale(scale);
   composition.SetSize(W, H);
-  mask_.SetDeviceScale(scale);
-  mask_.SetSize(W, H);
-  TCanvas* mask = mask_.Canvas();
+  maskBitmap.SetDeviceScale(scale);
+  maskBitmap.SetSize(W, H);
+  TCanvas* mask = maskBitmap.Canvas();
   mask->Font()->Assign(Font());
   mask->Brush()->SetColor(clWhite);
   mask->Pen()->SetColor(clWhite);
@@ -731,14 +745,14 @@ void TOnOffBut::Paint() {
     const TPoint origin = OnOffTextOrigin(kOrder[side], alignments_[side], w, h, layout);
     const TPoint p = at(origin.X, origin.Y);
     if (ownEnabled_) {
-      DrawLayerText(composition, p.X, p.Y, text, colorText_);
+      DrawLayerText(composition, maskBitmap, p.X, p.Y, text, colorText_);
     } else {
       // The mask, like the picture, keeps the lit copy where the grey copy's cell lies: a
       // mask that let the parent through there would OR a highlight that is not white over it.
       comp->Brush()->SetStyle(TBrushStyle::bsClear);
       mask->Brush()->SetStyle(TBrushStyle::bsClear);
-      DrawLayerText(composition, p.X + 1, p.Y + 1, text, clBtnHighlight);
-      DrawLayerText(composition, p.X, p.Y, text, clGrayText);
+      DrawLayerText(composition, maskBitmap, p.X + 1, p.Y + 1, text, clBtnHighlight);
+      DrawLayerText(composition, maskBitmap, p.X, p.Y, text, clGrayText);
     }
   }
 
@@ -750,17 +764,33 @@ void TOnOffBut::Paint() {
   mask->FillRect(glyph);
   comp->SetCopyMode(TCopyMode::cmSrcCopy);
   comp->Draw(glyph.Left, glyph.Top, &cell);
-  KeyPass(composition, glyph);
+  KeyPass(composition, maskBitmap, glyph);
 
   const TPoint topLeft = at(0, 0), bottomRight = at(std::int64_t{Width()} - 1, std::int64_t{Height()} - 1);
   DrawFrame(comp, frameStyle_, topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y, colorHighlight_, clSilver,
             colorShadow_, clBlack, clBlack);
   DrawFrame(mask, frameStyle_, topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y, clBlack, clBlack, clBlack, clBlack,
             clBlack);
+  return true;
+}
 
+void TOnOffBut::Paint() {
+  // A setter paints at once; while its form is being read nothing shows yet, and the form's
+  // first paint draws the button in its final state.
+  if (!Visible() || Loading()) return;
+  const TSysColorScope colors(WindowSysColors());  // the window's, also when painting at once
+  TCanvas* canvas = Canvas();
+  (void)canvas->ClipRect();  // raises when there is no parent window to paint on
+  // Both pictures are made anew for each paint; the mask is not kept (MaskBitmap makes it
+  // again), so that a button between paints holds no picture of its own.
+  shownMask_.reset();
+  TBitmap composition, mask;
+  TRect part;
+  if (!Compose(composition, mask, part)) return;
+  const TRect all = Rect(0, 0, static_cast<int>(part.Width()), static_cast<int>(part.Height()));
   if (transparent_) {
     canvas->SetCopyMode(TCopyMode::cmSrcAnd);
-    canvas->CopyRect(part, mask, Rect(0, 0, W, H));
+    canvas->CopyRect(part, mask.Canvas(), all);
     canvas->SetCopyMode(TCopyMode::cmSrcPaint);
     canvas->Draw(part.Left, part.Top, &composition);
     canvas->SetCopyMode(TCopyMode::cmSrcCopy);
@@ -768,6 +798,19 @@ void TOnOffBut::Paint() {
     canvas->SetCopyMode(TCopyMode::cmSrcCopy);
     canvas->Draw(part.Left, part.Top, &composition);
   }
+}
+
+const TBitmap& TOnOffBut::MaskBitmap() const {
+  if (!shownMask_) {
+    auto mask = std::make_unique<TBitmap>();
+    auto* self = const_cast<TOnOffBut*>(this);
+    const TSysColorScope colors(WindowSysColors());
+    TBitmap composition;
+    TRect part;
+    if (!self->Compose(composition, *mask, part)) mask->SetSize(0, 0);
+    shownMask_ = std::move(mask);
+  }
+  return *shownMask_;
 }
 
 }  // namespace qtk

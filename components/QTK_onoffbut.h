@@ -72,6 +72,8 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
 
   void Assign(const TPersistent* source) override;
   void Paint() override;
+  /// Unless see-through the button covers its rectangle with its picture.
+  bool PaintsOpaque() const override { return !transparent_ && !Loading(); }
   /// Scales the glyph's place (LeftSpace, TopSpace) by m / d, while AutoCenter is off no
   /// further than the scaled size, as the setters take it. Above the design resolution
   /// the glyphs of the suite's own styles grow as much (never below their cells' size), and
@@ -99,8 +101,9 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   /// The glyph's size on the button: its cells' size, larger on a scaled form (ScaleContent).
   int GlyphWidth() const { return glyphWidth_; }
   int GlyphHeight() const { return glyphHeight_; }
-  /// Cell `index` = OnOff * 2 + enabled, as cut from the strip.
-  const TBitmap& CellImage(int index) const { return *cells_.at(index); }
+  /// Cell `index` = OnOff * 2 + enabled, as cut from the strip. The cells of a style's
+  /// strip are read once for the program and shared by all its buttons.
+  const TBitmap& CellImage(int index) const;
   /// The cell as it goes onto a surface of `scale` at its glyph's size: device pixels from
   /// the style's strip of the next larger number of device pixels to each pixel (1, 2 or
   /// 3), scaled down by area where the glyph's device pixels are fewer; a strip of the
@@ -161,10 +164,13 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   bool Enabled() const { return ownEnabled_; }
   void SetEnabled(bool enabled) override;
 
-  /// White where the parent shows through after the last paint, black where the button drew.
+  /// White where the parent shows through the button's picture, black where the button
+  /// draws: the mask of the picture the button paints as it is now, which after a paint is
+  /// the one that paint used (made when asked for; a button keeps no mask between paints).
   /// It covers the part of the button that its parent can show (VisibleRect), which is the
-  /// whole button unless the button reaches beyond its parent.
-  const TBitmap& MaskBitmap() const { return mask_; }
+  /// whole button unless the button reaches beyond its parent; empty while the button
+  /// cannot paint.
+  const TBitmap& MaskBitmap() const;
 
   /// For code beside the form's events. OnOffChanged comes with every change of OnOff:
   /// the user's, a program's, a group's, a mode's or an Assign's. Pressed and Released come
@@ -195,8 +201,9 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   void AssignTo(TPersistent* dest) const override;
 
  private:
+  struct TGlyphCells;  ///< four cells of one size, never changed once cut
   void LoadStyleGlyphs();
-  void CutCells(const TBitmap& strip);
+  void UseCells(std::shared_ptr<const TGlyphCells> cells);
   void SizeGlyph();
   void NotifyGroup();
   void ButtonPressed(TMessage& message);
@@ -206,8 +213,11 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   /// Paints the new state at once and tells assistive technology.
   void ShowSwitched();
   void SetAlignment(int side, TAlignment alignment);
-  void DrawLayerText(TBitmap& composition, int x, int y, const std::string& text, TColor color);
-  void KeyPass(TBitmap& composition, const TRect& glyph);
+  /// Composes the picture and its mask of the part the parent shows, `part`; false when the
+  /// button shows nothing.
+  bool Compose(TBitmap& composition, TBitmap& mask, TRect& part);
+  void DrawLayerText(TBitmap& composition, TBitmap& mask, int x, int y, const std::string& text, TColor color);
+  void KeyPass(TBitmap& composition, TBitmap& mask, const TRect& glyph);
 
   bool allowAllOff_ = true;
   bool autoCenter_ = true;
@@ -231,8 +241,7 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   int topSpace_ = 18;
   bool transparent_ = false;
 
-  std::array<std::unique_ptr<TBitmap>, 4> cells_;
-  std::array<std::unique_ptr<TBitmap>, 4> builtIn_;
+  std::shared_ptr<const TGlyphCells> cells_;  ///< a style's are shared by all its buttons
   std::string_view stripName_;  ///< the style's strip, with its larger sets; empty for the program's own
   int cellWidth_ = 0;
   int cellHeight_ = 0;
@@ -240,7 +249,7 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   int glyphWidth_ = 0;
   int glyphHeight_ = 0;
   std::array<std::unique_ptr<TBitmap>, 4> deviceCells_;  ///< DeviceCell's pictures at their device size
-  TBitmap mask_;
+  mutable std::unique_ptr<TBitmap> shownMask_;  ///< MaskBitmap's, until the next paint
 };
 
 /// Makes TOnOffBut known to form files.

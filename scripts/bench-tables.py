@@ -5,7 +5,7 @@ Each program prints its tables between "@@table NAME" and "@@end" lines; every d
 that holds the markers <!-- bench:NAME --> and <!-- /bench:NAME --> gets that table between
 them, so the README and docs/gradient-bench.md always show figures of the same run.
 
-  scripts/bench-tables.py [--build DIR] [--only gradient,interaction,widgets,repaint,startup] [--dry-run]
+  scripts/bench-tables.py [--build DIR] [--only gradient,interaction,widgets,repaint,buttons,startup] [--dry-run]
 """
 import argparse
 import os
@@ -24,6 +24,7 @@ def programs(build):
         "interaction": [os.path.join(build, "bench", "InteractionBench")],
         "widgets": [os.path.join(build, "bench", "WidgetsBench")],
         "repaint": [os.path.join(build, "bench", "RepaintBench")],
+        "buttons": [os.path.join(build, "bench", "ManyButtonsBench")],
         "startup": [os.path.join(ROOT, "bench", "startup.py"), "--build", build],
     }
 
@@ -54,7 +55,7 @@ def splice(text, tables):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
-    parser.add_argument("--only", default="gradient,interaction,widgets,repaint,startup")
+    parser.add_argument("--only", default="gradient,interaction,widgets,repaint,buttons,startup")
     parser.add_argument("--dry-run", action="store_true", help="print the tables, write nothing")
     args = parser.parse_args()
     tables = {}

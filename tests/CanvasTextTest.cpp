@@ -393,6 +393,49 @@ TEST_F(CanvasText, ABitmapThatShrankUnderACanvasIsNotOverrun) {
   EXPECT_EQ(window.Touched, Rect(0, 0, 30, 20));
 }
 
+// Text over a field of one colour is copied from a picture of it kept over that colour;
+// over anything else it is drawn. A field with one pixel a shade off gets the same text
+// drawn: every other pixel must be the same, at every angle, place, clip and smoothing.
+TEST_F(CanvasText, TextOverOneColourIsTheSameCopiedAsDrawn) {
+  const TColor field = clSilver, off = RGB(0xC0, 0xC0, 0xC1);
+  int compared = 0;
+  for (bool smooth : {true, false})
+    for (int angle : {0, 7, 25, 90, 137, 200, 333})
+      for (TPoint at : {TPoint{40, 90}, TPoint{117, 61}, TPoint{160, 12}}) {  // the last cut by the clip
+        SCOPED_TRACE(testing::Message() << "angle " << angle << " at " << at.X << "," << at.Y << " smooth " << smooth);
+        TBitmap copied(200, 160), drawn(200, 160);
+        for (TBitmap* b : {&copied, &drawn}) {
+          b->Canvas()->Brush()->SetColor(field);
+          b->Canvas()->FillRect(Rect(0, 0, 200, 160));
+        }
+        TWindowCanvas probe(&copied, {3, 4}, Rect(0, 0, 190, 150));
+        TWindowCanvas real(&drawn, {3, 4}, Rect(0, 0, 190, 150));
+        for (TWindowCanvas* c : {&probe, &real}) {
+          c->Font()->SetName("Arial");
+          c->Font()->SetHeight(-18);
+          c->Font()->SetColor(clMaroon);
+          LOGFONTA r{};
+          GetObjectA(c->Font()->Handle(), sizeof r, &r);
+          r.lfEscapement = r.lfOrientation = angle * 10;
+          r.lfQuality = smooth ? ANTIALIASED_QUALITY : NONANTIALIASED_QUALITY;
+          c->Font()->SetHandle(CreateFontIndirectA(r));
+          c->Brush()->SetStyle(TBrushStyle::bsClear);
+        }
+        probe.TextOut(at.X, at.Y, "Hello World!");
+        if (probe.Touched.IsEmpty()) continue;  // turned out of the clip
+        const TPoint mark{probe.Touched.Left, probe.Touched.Top};  // a corner of the text's extent
+        drawn.ScanLine(mark.Y)[mark.X] = PixelOf(off);
+        real.TextOut(at.X, at.Y, "Hello World!");
+        EXPECT_EQ(real.Touched, probe.Touched);
+        int wrong = 0;
+        for (int y = 0; y < 160; ++y)
+          for (int x = 0; x < 200; ++x) wrong += (TPoint{x, y} != mark) && copied.PixelAt(x, y) != drawn.PixelAt(x, y);
+        EXPECT_EQ(wrong, 0);
+        ++compared;
+      }
+  EXPECT_GE(compared, 36);
+}
+
 TEST_F(CanvasText, FarAwayCoordinatesDrawNothing) {
   canvas.Brush()->SetColor(clYellow);
   const TPoint far[] = {{INT_MAX - 3, 10}, {INT_MIN, INT_MIN}, {10, INT_MAX}, {-100000, 50}};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QTest>
 #include <QToolTip>
 #include <memory>
@@ -191,6 +192,104 @@ TEST(PaintCycle, TheWidgetShowsTheSurface) {
   const QImage shot = host.Widget()->grab().toImage();
   EXPECT_EQ(shot.pixelColor(5, 5), QColor(255, 0, 0));
   EXPECT_EQ(shot.pixelColor(20, 20), QColor(0, 0, 255));
+}
+
+// The pixels of the window's own store, where its repaint goes.
+QImage StoreOf(QWidget* w) {
+  QPaintDevice* device = w->backingStore() ? w->backingStore()->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return {};
+  return static_cast<QImage*>(device)->copy().convertToFormat(QImage::Format_RGB32);
+}
+
+// A window's repaint is drawn into the window's store alone; the surface takes those pixels
+// back where it is read or painted on at once, so a see-through paint now still combines
+// with what the window shows.
+TEST(PaintCycle, AWindowsRepaintGoesIntoItsStoreAndTheSurfaceTakesItBackWhenRead) {
+  THost host(60, 40, clBlue);
+  new TBox(&host, Bounds(0, 0, 30, 40), RGB(0xF0, 0x0F, 0x33));
+  auto* rop = new TRopBox(&host);
+  rop->SetBounds(20, 10, 20, 20);
+  rop->SetParent(&host);
+  host.Invalidate();
+  host.Widget()->repaint();
+  const QImage store = StoreOf(host.Widget());
+  ASSERT_FALSE(store.isNull());
+  EXPECT_EQ(store.pixelColor(5, 5), QColor(0xF0, 0x0F, 0x33));
+  EXPECT_EQ(store.pixelColor(50, 5), QColor(0, 0, 255));
+  EXPECT_EQ(host.Surface()->ToImage(), store);
+
+  host.Invalidate();
+  host.Widget()->repaint();
+  rop->CopyNow(TCopyMode::cmSrcAnd, RGB(0x3C, 0xFF, 0x0F));
+  EXPECT_EQ(host.Surface()->PixelAt(25, 15), RGB(0x30, 0x0F, 0x03));  // over the box
+  EXPECT_EQ(host.Surface()->PixelAt(35, 15), RGB(0x00, 0x00, 0x0F));  // over the background
+  QApplication::processEvents();
+  EXPECT_EQ(StoreOf(host.Widget()), host.Surface()->ToImage());
+}
+
+// Child widgets paint over the surface in the store: where one moves, the store gives up
+// its own pixels first, so that the surface beneath it, and the store once it has moved
+// on, show the controls.
+TEST(PaintCycle, AChildWidgetMovingOverTheSurfaceLeavesTheControlsBeneathIt) {
+  THost host(80, 40, clBlue);
+  new TBox(&host, Bounds(0, 0, 40, 40), clRed);
+  auto* child = new QWidget(host.Widget());
+  child->setAutoFillBackground(true);
+  QPalette palette = child->palette();
+  palette.setColor(QPalette::Window, Qt::green);
+  child->setPalette(palette);
+  child->setGeometry(60, 0, 10, 10);
+  child->show();
+  host.Invalidate();
+  host.Widget()->repaint();
+  child->move(5, 5);
+  host.Widget()->repaint();
+  EXPECT_EQ(StoreOf(host.Widget()).pixelColor(8, 8), QColor(0, 255, 0));
+  EXPECT_EQ(host.Surface()->PixelAt(8, 8), clRed);
+  EXPECT_EQ(host.Surface()->PixelAt(62, 2), clBlue);
+  child->move(60, 30);
+  host.Widget()->repaint();
+  const QImage store = StoreOf(host.Widget());
+  EXPECT_EQ(store.pixelColor(8, 8), QColor(255, 0, 0));
+  EXPECT_EQ(store.pixelColor(62, 2), QColor(0, 0, 255));
+  EXPECT_EQ(store.pixelColor(62, 32), QColor(0, 255, 0));
+}
+
+// An opaque control's paint now waits for anything that can see the surface: requests in
+// between paint once, in the order of the last ones; a request followed by a repaint of
+// the control's rectangle paints only in the cycle.
+TEST(PaintCycle, AnOpaqueControlsPaintNowWaitsUntilTheSurfaceCanBeSeen) {
+  THost host(60, 40, clBlue);
+  std::vector<std::string> log;
+  auto* a = new TOpaqueBox(&host, Bounds(0, 0, 30, 30), clRed, &log);
+  auto* b = new TOpaqueBox(&host, Bounds(20, 20, 30, 20), clLime, &log);
+  host.PaintInvalid();
+  log.clear();
+  a->PaintNow();
+  b->PaintNow();
+  a->PaintNow();
+  EXPECT_THAT(log, IsEmpty());
+  EXPECT_EQ(host.Surface()->PixelAt(25, 25), clRed);  // a last, over b
+  EXPECT_THAT(log, ElementsAre("top paint", "top paint"));
+
+  log.clear();
+  b->PaintNow();
+  b->Invalidate();
+  host.PaintInvalid();
+  EXPECT_THAT(log, ElementsAre("top paint"));
+  EXPECT_EQ(host.Surface()->PixelAt(25, 25), clLime);
+
+  // See-through controls paint at once, after what waits.
+  log.clear();
+  a->PaintNow();
+  auto* rop = new TRopBox(&host);
+  rop->SetBounds(0, 0, 10, 10);
+  rop->SetParent(&host);
+  host.PaintInvalid();
+  log.clear();
+  a->PaintNow();
+  rop->CopyNow(TCopyMode::cmSrcAnd, clWhite);
+  EXPECT_THAT(log, ElementsAre("top paint"));
 }
 
 // ---- mouse ----------------------------------------------------------------------------

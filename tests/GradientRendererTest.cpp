@@ -380,8 +380,8 @@ TEST(GradientSingleStep, DiagonalGridOnTinyImagesStartsAtTheFirstColour) {
 }
 
 // A paint writes straight onto the surface it is given: inside the clip every pixel is
-// the picture's, whatever was there; outside nothing changes. Another copy mode goes
-// through an image of the part and that mode.
+// the picture's, whatever was there (grid rows and columns included); outside nothing
+// changes. Another copy mode goes through an image of the part and that mode.
 TEST(GradientPaint, OnlyThePartInsideTheClipIsDrawn) {
   class TClippedCanvas : public TCanvas {
    public:
@@ -392,42 +392,59 @@ TEST(GradientPaint, OnlyThePartInsideTheClipIsDrawn) {
     TRect clip;
     int steps;  // two leave the fan's corners white
   };
-  // Parts cut by the picture's right edge; the last is large enough to be drawn in bands.
+  // Parts cut by the picture's right edge, tiny pictures whole; the last is large enough to
+  // be drawn in bands.
   const TCase cases[] = {{60, 40, Rect(55, 3, 65, 9), 255}, {60, 40, Rect(2, 1, 70, 39), 2},
+                         {1, 1, Rect(0, 0, 1, 1), 1},       {5, 2, Rect(0, 0, 5, 2), 3},
+                         {2, 7, Rect(0, 0, 2, 7), 255},
                          {700, 520, Rect(3, 7, 690, 530), 255}};
   const TGradType types[] = {TGradType::gtHoriz,       TGradType::gtVert,         TGradType::gtMidBandHoriz,
                              TGradType::gtMidBandVert, TGradType::gtEllipticFull, TGradType::gtEllipticFit,
                              TGradType::gtRadial,      TGradType::gtDiagGrid,     TGradType::gtRect};
   for (const TCase& c : cases)
     for (TGradType type : types)
-      for (TCopyMode mode : {TCopyMode::cmSrcCopy, TCopyMode::cmSrcInvert}) {
-        TGradientSettings s = ThreeColours(type, c.steps);
-        s.FrameStyle = TFrameStyle::fsRaised;
-        s.GridMode = type == TGradType::gtRadial ? TGridMode::gmBoth : TGridMode::gmNone;
-        TBitmap expected;
-        Literal(expected, c.w, c.h, s);
-        TBitmap surface(c.w + 10, c.h + 10);
-        surface.Canvas()->Brush()->SetColor(clLime);
-        surface.Canvas()->FillRect(Rect(0, 0, c.w + 10, c.h + 10));
-        TClippedCanvas canvas(&surface, c.clip);
-        canvas.SetCopyMode(mode);
-        canvas.Pen()->SetColor(clFuchsia);
-        canvas.MoveTo(7, 8);
-        PaintGradient(&canvas, c.w, c.h, s);
-        EXPECT_EQ(canvas.Pen()->Color(), clFuchsia);
-        EXPECT_EQ(canvas.PenPos(), (TPoint{7, 8}));
-        int wrong = 0;
-        for (int y = 0; y < surface.Height(); ++y)
-          for (int x = 0; x < surface.Width(); ++x) {
-            const bool drawn = c.clip.Contains({x, y}) && x < c.w && y < c.h;
-            TColor want = clLime;
-            if (drawn && mode == TCopyMode::cmSrcCopy) want = expected.PixelAt(x, y);
-            if (drawn && mode == TCopyMode::cmSrcInvert)
-              want = ColorOfPixel(PixelOf(expected.PixelAt(x, y)) ^ PixelOf(clLime));
-            wrong += surface.PixelAt(x, y) != want;
-          }
-        EXPECT_EQ(wrong, 0) << Name(type) << " " << c.w << "x" << c.h << " mode " << static_cast<std::uint32_t>(mode);
-      }
+      for (TGridMode grid : kGrids)
+        for (TCopyMode mode : {TCopyMode::cmSrcCopy, TCopyMode::cmSrcInvert}) {
+          TGradientSettings s = ThreeColours(type, c.steps);
+          s.FrameStyle = TFrameStyle::fsRaised;
+          s.GridMode = grid;
+          TBitmap expected;
+          Literal(expected, c.w, c.h, s);
+          TBitmap surface(c.w + 10, c.h + 10);
+          surface.Canvas()->Brush()->SetColor(clLime);
+          surface.Canvas()->FillRect(Rect(0, 0, c.w + 10, c.h + 10));
+          TClippedCanvas canvas(&surface, c.clip);
+          canvas.SetCopyMode(mode);
+          canvas.Pen()->SetColor(clFuchsia);
+          canvas.MoveTo(7, 8);
+          PaintGradient(&canvas, c.w, c.h, s);
+          EXPECT_EQ(canvas.Pen()->Color(), clFuchsia);
+          EXPECT_EQ(canvas.PenPos(), (TPoint{7, 8}));
+          int wrong = 0;
+          for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x) {
+              const bool drawn = c.clip.Contains({x, y}) && x < c.w && y < c.h;
+              TColor want = clLime;
+              if (drawn && mode == TCopyMode::cmSrcCopy) want = expected.PixelAt(x, y);
+              if (drawn && mode == TCopyMode::cmSrcInvert)
+                want = ColorOfPixel(PixelOf(expected.PixelAt(x, y)) ^ PixelOf(clLime));
+              wrong += surface.PixelAt(x, y) != want;
+            }
+          EXPECT_EQ(wrong, 0) << Name(type) << " " << Name(grid) << " " << c.w << "x" << c.h << " mode "
+                              << static_cast<std::uint32_t>(mode);
+        }
+}
+
+// Paints a w x h picture over the whole of `surface`, as it is, and counts the pixels that
+// differ from the shape-by-shape picture.
+int PaintedWrong(TBitmap& surface, int w, int h, const TGradientSettings& s) {
+  PaintGradient(surface.Canvas(), w, h, s);
+  TBitmap expected;
+  Literal(expected, w, h, s);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) wrong += surface.PixelAt(x, y) != expected.PixelAt(x, y);
+  return wrong;
 }
 
 // Paints of one size over each other: what a paint leaves white must not show the last one.
@@ -438,15 +455,23 @@ TEST(GradientPaint, RepeatedPaintsOfOneSizeShowOnlyTheirOwnPicture) {
   full.GridMode = TGridMode::gmBoth;
   full.FrameStyle = TFrameStyle::fsRaised;
   TGradientSettings sparse = ThreeColours(TGradType::gtRadial, 2);  // white corners
-  for (const TGradientSettings& s : {full, sparse, full, sparse}) {
-    PaintGradient(surface.Canvas(), w, h, s);
-    TBitmap expected;
-    Literal(expected, w, h, s);
-    int wrong = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) wrong += surface.PixelAt(x, y) != expected.PixelAt(x, y);
-    ASSERT_EQ(wrong, 0) << Name(s.FillType);
-  }
+  for (const TGradientSettings& s : {full, sparse, full, sparse})
+    ASSERT_EQ(PaintedWrong(surface, w, h, s), 0) << Name(s.FillType);
+}
+
+// Pictures of 2^22 pixels and more write the rows of their bands past the caches, and do
+// so in parts of rows that start anywhere in memory.
+TEST(GradientPaint, TheBandsOfVeryLargePicturesAreTheShapes) {
+  const int w = 4099, h = 1024;
+  TBitmap surface(w, h);
+  for (TGradType type : {TGradType::gtHoriz, TGradType::gtVert, TGradType::gtMidBandHoriz, TGradType::gtMidBandVert})
+    for (TGridMode grid : {TGridMode::gmNone, TGridMode::gmBoth}) {
+      TGradientSettings s = ThreeColours(type, 255);
+      s.GridMode = grid;
+      surface.Canvas()->Brush()->SetColor(clLime);
+      surface.Canvas()->FillRect(Rect(0, 0, w, h));
+      EXPECT_EQ(PaintedWrong(surface, w, h, s), 0) << Name(type) << " " << Name(grid);
+    }
 }
 
 // A part that starts well below the top and right of the left edge, split into bands.

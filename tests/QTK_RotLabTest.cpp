@@ -286,6 +286,26 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TRotLab* l) { l->SetFrameStyle(static_cast<TFrameStyle>((static_cast<int>(l->FrameStyle()) + 1) % 6)); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A new label invalidates like a see-through one but paints its background, so the paint
+// cycle paints nothing beneath it until the platform label is see-through too.
+TEST(RotLab, WhatLiesBeneathRepaintsOnlyOnceTheLabelIsSeeThrough) {
+  THost host(300, 200, clWhite);
+  std::vector<std::string> log;
+  new qtk::fixture::TBox(&host, Bounds(0, 0, 300, 200), clLime, &log, "under");
+  auto* label = new TRotLab(&host);
+  label->SetParent(&host);
+  label->SetBounds(10, 10, 100, 60);
+  host.PaintInvalid();
+  for (bool seeThrough : {false, true}) {
+    log.clear();
+    label->SetTextAngle(label->TextAngle() + 10);
+    host.PaintInvalid();
+    EXPECT_EQ(log.size(), seeThrough ? 1u : 0u) << seeThrough;
+    label->SetTransparent(false);
+    label->SetTransparent(true);
+  }
+}
+
 TEST(RotLab, OpaqueRepaintWithoutParentRaises) {
   TRotLab label(nullptr);
   label.SetName("Orphan");

@@ -241,6 +241,29 @@ TEST(OnOffButGlyphs, UserStyleIsTheDrawnCrossAndCircleAndSwitchingBackReloads) {
   EXPECT_EQ(but.CellImage(3).Width(), 16);
 }
 
+
+// Buttons of a style show one copy of its cells; a strip a program cuts is that button's own,
+// and a copy of the button shares it.
+TEST(OnOffButGlyphs, ButtonsOfAStyleShareItsCellsAndAProgramsStripIsItsOwn) {
+  TOnOffBut a(nullptr), b(nullptr), c(nullptr);
+  for (TOnOffBut* but : {&a, &b}) but->SetButtonStyle(oobsBulb);
+  EXPECT_EQ(&a.CellImage(3), &b.CellImage(3));
+  c.SetButtonStyle(oobsUser);
+  b.SetButtonStyle(oobsUser);
+  EXPECT_EQ(&b.CellImage(1), &c.CellImage(1));
+
+  TBitmap strip(8, 6);
+  strip.Canvas()->Brush()->SetColor(clRed);
+  strip.Canvas()->FillRect(Rect(0, 0, 4, 3));
+  a.CutGlyphStrip(strip);
+  EXPECT_EQ(a.CellImage(3).PixelAt(0, 0), clRed);
+  EXPECT_EQ(b.CellImage(3).Width(), 20);  // the others keep theirs
+  c.Assign(&a);
+  EXPECT_EQ(&c.CellImage(3), &a.CellImage(3));
+  TOnOffBut d(nullptr);
+  d.SetButtonStyle(oobsBulb);
+  EXPECT_EQ(d.CellImage(3).Width(), 39);  // the style's own cells stay as the strip has them
+}
 TEST(OnOffButGlyphs, AMissingStripRaisesWithTheStyleStoredAndTheCellsKept) {
   TOnOffBut but(nullptr);
   but.SetButtonStyle(oobsCheckbox);

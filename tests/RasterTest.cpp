@@ -87,6 +87,19 @@ TEST(RasterConventions, RectangleAndFillRectExcludeRightAndBottom) {
   EXPECT_EQ(PaintedBounds(box), Rect(1, 1, 4, 3));
 }
 
+// Every length takes another mix of stores: each fills exactly its run.
+TEST(RasterConventions, FillPixelsFillsExactlyItsRunAtEveryLength) {
+  std::vector<TPixel> row(300);
+  for (std::ptrdiff_t n = 1; n <= 290; ++n)
+    for (std::ptrdiff_t at : {0, 3}) {
+      std::fill(row.begin(), row.end(), kFill);
+      FillPixels(row.data() + at, n, kInk);
+      const auto inked = std::count(row.begin(), row.end(), kInk);
+      ASSERT_EQ(inked, n) << n;
+      ASSERT_EQ(std::count(row.begin() + at, row.begin() + at + n, kInk), n) << n;
+    }
+}
+
 // ---- lines ----------------------------------------------------------------------
 
 struct LineCase {

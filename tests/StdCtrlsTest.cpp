@@ -145,6 +145,28 @@ TEST(Label, TransparentLeavesTheSurfaceUnderItsText) {
   EXPECT_GT(ink.Right, ink.Left);  // the text is there
 }
 
+// An opaque label fills its rectangle, so a repaint of it paints nothing beneath; a
+// see-through one lets the control beneath paint first. The picture is the same as a
+// repaint of the whole surface gives.
+TEST(Label, OnlyASeeThroughLabelHasWhatLiesBeneathItRepainted) {
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent);
+    THost host(200, 60, clBlue);
+    std::vector<std::string> log;
+    new TBox(&host, Bounds(0, 0, 200, 60), clLime, &log, "under");
+    TLabel* label = MakeLabel(&host, "Hello", Bounds(20, 10, 120, 30));
+    label->SetColor(clYellow);
+    label->SetTransparent(transparent);
+    host.PaintInvalid();
+    const QImage whole = host.Surface()->ToImage();
+    log.clear();
+    label->Invalidate();
+    host.PaintInvalid();
+    EXPECT_EQ(log.size(), transparent ? 1u : 0u);
+    EXPECT_EQ(host.Surface()->ToImage(), whole);
+  }
+}
+
 TEST(Label, DisabledDrawsHighlightOnePixelRightAndDownThenShadowAtThePlace) {
   THost host(200, 60, clBlue);
   TLabel* label = MakeLabel(&host, "Hello", Bounds(20, 10, 120, 30));

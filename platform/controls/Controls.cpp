@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,6 +17,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "Accessible.h"
@@ -342,6 +345,17 @@ struct SurfaceState {
   TRect area;       // the part of the client area the backing bitmap holds
   bool allocated = false;
   QRegion invalid;  // client coordinates
+  // A window's own paint draws what it must redraw straight into the window's store (Qt's
+  // backing store), not into `backing` and then again into the store; `owed` is where the
+  // store holds pixels that `backing` lacks, which it takes back only where something reads
+  // or draws on it there. Child widgets never cover owed pixels: they would paint over them.
+  QRegion owed;                     // client coordinates
+  const void* storeBits = nullptr;  // the store that `owed` lies in; null when unknown
+  QSize storeSize;
+  TBitmap storeView;                // the store's pixels while a paint draws into them
+  bool rendering = false;           // a paint cycle is drawing
+  std::optional<QRegion> children;  // what the widget's child widgets cover, once known
+  std::vector<TGraphicControl*> waiting;  // opaque controls whose paint now waits, in order
   TSurfaceCanvas background;
   TControl* captured = nullptr;     // takes the mouse from a press to the last release
   TControl* clickTarget = nullptr;  // pressed with the left button (not a double click)
@@ -878,7 +892,9 @@ const TSysColors* TControl::WindowSysColors() const {
 }
 
 void TControl::Invalidate() {
-  if (parent_ && visible_) parent_->InvalidateRect(BoundsRect());
+  if (!parent_ || !visible_) return;
+  parent_->InvalidateRect(BoundsRect());
+  parent_->ForgetWaiting(this);  // the paint cycle paints it anyway
 }
 
 void TControl::Update() {
@@ -981,7 +997,7 @@ void TControlCanvas::RequireTarget() {
   if (inPaintCycle_ || measuring_ > 0) return;
   TWinControl* parent = control_->Parent();
   if (!parent) throw EInvalidOperation(Fmt(SParentRequired, {control_->Name()}));
-  TBitmap* surface = parent->Surface();
+  TBitmap* surface = parent->SurfaceFor(control_->BoundsRect());
   const TPoint at = parent->SurfaceOrigin();
   const TRect clip = ShiftedBy(control_->BoundsRect(), -at.X, -at.Y);
   SetTarget(surface, OriginOn(control_), clip.Intersected(Rect(0, 0, surface->Width(), surface->Height())));
@@ -1010,7 +1026,24 @@ const TClassInfo& TGraphicControl::ClassType() const { return StaticClass(); }
 TGraphicControl::TGraphicControl(TComponent* owner)
     : TControl(owner), canvas_(std::make_unique<TControlCanvas>(this)) {}
 
-TGraphicControl::~TGraphicControl() = default;
+TGraphicControl::~TGraphicControl() {
+  if (TWinControl* parent = Parent()) parent->ForgetWaiting(this);
+}
+
+// An opaque control's paint covers what it would paint over, so it can wait for as long as
+// nothing can see the surface; a see-through one combines with what lies there now.
+void TGraphicControl::PaintNow() {
+  TWinControl* parent = Parent();
+  if (!parent || !Visible() || Loading() || !PaintsOpaque()) {
+    if (parent) parent->PaintWaiting();
+    Paint();
+    return;
+  }
+  std::vector<TGraphicControl*>& waiting = parent->surface_->waiting;
+  waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+  waiting.push_back(this);  // the last request decides the order
+  parent->PresentRect(BoundsRect());
+}
 
 // ---- TWinControl ---------------------------------------------------------------------
 
@@ -1052,6 +1085,7 @@ void TWinControl::InsertControl(TControl* c) {
 
 void TWinControl::RemoveControl(TControl* c) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+  ForgetWaiting(c);
   tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), c), tabList_.end());
   SurfaceState& s = *surface_;
   if (s.captured == c) s.captured = nullptr;
@@ -1207,6 +1241,10 @@ void TWinControl::SetAccessibleLabel(const std::string& name) {
 
 void TWinControl::DestroyHandle() {
   if (!widget_) return;
+  if (!IsDestroying()) {
+    PaintWaiting();
+    SettleOwed(surface_->owed);  // the window's store goes with the widget
+  }
   for (TControl* c : controls_)
     if (c->IsWindowed()) static_cast<TWinControl*>(c)->DestroyHandle();
   QWidget* w = widget_;
@@ -1461,7 +1499,7 @@ TPoint TWinControl::SurfaceOrigin() const { return {surface_->area.Left, surface
 
 // The backing bitmap lies on the widget's device grid: its logical (0, 0) is client point
 // `area`'s corner, so its device edges are those of the window.
-TBitmap* TWinControl::Surface() {
+TBitmap* TWinControl::ReadySurface() {
   SurfaceState& s = *surface_;
   TRect area = VisibleClientRect();
   if (area.IsEmpty()) area = TRect{};
@@ -1472,8 +1510,69 @@ TBitmap* TWinControl::Surface() {
     s.area = area;
     s.allocated = true;
     s.invalid = QRegion(ToQRect(area));
+    s.owed = QRegion();  // all is drawn again
   }
   return &s.backing;
+}
+
+TBitmap* TWinControl::Surface() {
+  PaintWaiting();
+  TBitmap* bitmap = ReadySurface();
+  SettleOwed(surface_->owed);
+  return bitmap;
+}
+
+TBitmap* TWinControl::SurfaceFor(const TRect& area) {
+  PaintWaiting();
+  TBitmap* bitmap = ReadySurface();
+  const TRect part = area.Intersected(surface_->area);
+  if (!part.IsEmpty()) SettleOwed(QRegion(ToQRect(part)));
+  return bitmap;
+}
+
+const QImage* TWinControl::KeptStore() const {
+  const SurfaceState& s = *surface_;
+  if (!widget_ || !s.storeBits || !widget_->isWindow()) return nullptr;
+  QBackingStore* store = widget_->backingStore();
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return nullptr;
+  const auto* image = static_cast<const QImage*>(device);
+  return image->constBits() == s.storeBits && image->size() == s.storeSize ? image : nullptr;
+}
+
+void TWinControl::SettleOwed(const QRegion& area, bool kept) {
+  SurfaceState& s = *surface_;
+  QRegion due = s.owed & area;
+  if (due.isEmpty()) return;
+  s.owed -= due;
+  if (const QImage* store = kept ? KeptStore() : nullptr) {
+    for (const QRect& q : due)
+      for (int y = q.top(); y <= q.bottom(); ++y)
+        std::memcpy(s.backing.ScanLine(y) + q.left(), store->constScanLine(y) + std::size_t{4} * q.left(),
+                    std::size_t{4} * q.width());
+    return;
+  }
+  // The store is gone, another, or painted over: the pixels are drawn again, as the paint
+  // drew them into it (a paint now would have taken them back first, and what changed since
+  // is invalid), but where they are to be drawn anew anyway (and never from within a paint).
+  due -= s.invalid;
+  if (s.rendering || due.isEmpty()) return;
+  const TSysColorScope colors(WindowSysColors());
+  TFlagScope<bool> rendering(s.rendering, true);
+  PaintRegion(due, s.backing);
+}
+
+const QRegion& TWinControl::ChildWidgetRegion() const {
+  std::optional<QRegion>& covered = surface_->children;
+  if (covered) return *covered;
+  covered.emplace();
+  if (!widget_) return *covered;
+  for (QObject* child : widget_->children())
+    if (child->isWidgetType()) {
+      const auto* w = static_cast<const QWidget*>(child);
+      if (!w->isWindow() && !w->isHidden()) *covered += w->geometry();
+    }
+  return *covered;
 }
 
 double TWinControl::DeviceRatio() const {
@@ -1484,7 +1583,7 @@ double TWinControl::DeviceRatio() const {
 }
 
 void TWinControl::ResizeSurface() {
-  if (surface_->allocated) Surface();
+  if (surface_->allocated) ReadySurface();
   InvalidateRect(ClientRect());
 }
 
@@ -1493,8 +1592,13 @@ void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }
 void TWinControl::InvalidateRect(const TRect& r) {
   const TRect area = r.Intersected(ClientRect());
   if (area.IsEmpty()) return;
-  surface_->invalid += ToQRect(area);
-  if (widget_) widget_->update(ToQRect(area));
+  const QRect q = ToQRect(area);
+  QRegion& invalid = surface_->invalid;
+  // A rectangle inside one that waits for its paint (a control that changes twice in one
+  // event) has its paint asked for already.
+  if (invalid.rectCount() == 1 && invalid.boundingRect().contains(q)) return;
+  invalid += q;
+  if (widget_) widget_->update(q);
 }
 
 void TWinControl::PresentRect(const TRect& r) {
@@ -1502,13 +1606,75 @@ void TWinControl::PresentRect(const TRect& r) {
   if (widget_ && !area.IsEmpty()) widget_->update(ToQRect(area));
 }
 
-void TWinControl::RenderInvalid() {
-  const TSysColorScope colors(WindowSysColors());
-  TBitmap* bitmap = Surface();
+void TWinControl::ForgetWaiting(const TControl* c) {
+  std::vector<TGraphicControl*>& waiting = surface_->waiting;
+  if (!waiting.empty()) waiting.erase(std::remove(waiting.begin(), waiting.end(), c), waiting.end());
+}
+
+void TWinControl::PaintWaiting(const QRegion* repainted) {
   SurfaceState& s = *surface_;
+  if (s.waiting.empty()) return;
+  const std::vector<TGraphicControl*> waiting = std::exchange(s.waiting, {});
+  for (TGraphicControl* g : waiting) {
+    if (!Holds(g)) continue;
+    const QRect bounds = ToQRect(g->BoundsRect());
+    if (repainted && (QRegion(bounds) - *repainted).isEmpty()) continue;
+    g->Paint();
+  }
+}
+
+void TWinControl::RenderInvalid() {
+  PaintWaiting(&surface_->invalid);
+  TBitmap* bitmap = ReadySurface();
+  SurfaceState& s = *surface_;
+  if (s.invalid.isEmpty()) return;
+  const TSysColorScope colors(WindowSysColors());
   const QRegion region = s.invalid & ToQRect(Bounds(s.area.Left, s.area.Top, bitmap->Width(), bitmap->Height()));
   s.invalid = QRegion();
-  for (const QRect& q : region) PaintArea(ToTRect(q));
+  if (!s.owed.isEmpty()) s.owed -= region;
+  TFlagScope<bool> rendering(s.rendering, true);
+  PaintRegion(region, s.backing);
+}
+
+void TWinControl::PaintStraight(QImage& store, const QRegion& region) {
+  PaintWaiting(&surface_->invalid);
+  ReadySurface();
+  SurfaceState& s = *surface_;
+  if (!s.owed.isEmpty() && !KeptStore()) SettleOwed(s.owed);
+  const QRegion shown = region & ToQRect(s.area);
+  const QRect reach = shown.boundingRect();
+  // What is owed or invalid here is drawn into the store, but for what child widgets cover.
+  const QRegion owedHere = s.owed.intersects(reach) ? s.owed & shown : QRegion();
+  QRegion drawn = s.invalid.intersects(reach) ? (shown & s.invalid) + owedHere : owedHere;
+  const QRegion& covered = ChildWidgetRegion();
+  if (covered.intersects(drawn.boundingRect())) drawn -= covered;
+  if (!s.invalid.isEmpty()) {
+    s.invalid -= drawn;
+    RenderInvalid();  // what stays invalid, beneath child widgets: into the backing bitmap as ever
+  }
+  auto* bits = const_cast<uchar*>(store.constBits());  // the paint's own pixels, never detached
+  if (drawn != shown) {
+    const QRegion copied = shown - drawn;
+    SettleOwed(copied);
+    for (const QRect& q : copied)
+      for (int y = q.top(); y <= q.bottom(); ++y)
+        std::memcpy(bits + static_cast<std::size_t>(y) * store.bytesPerLine() + std::size_t{4} * q.left(),
+                    s.backing.ScanLine(y) + q.left(), std::size_t{4} * q.width());
+  }
+  if (drawn.isEmpty()) return;
+  if (drawn != owedHere) s.owed += drawn;
+  s.storeBits = store.constBits();
+  s.storeSize = store.size();
+  const TSysColorScope colors(WindowSysColors());
+  s.storeView.Borrow(reinterpret_cast<TPixel*>(bits), store.width(), store.height());
+  TFlagScope<bool> rendering(s.rendering, true);
+  try {
+    PaintRegion(drawn, s.storeView);
+  } catch (...) {
+    s.storeView.Borrow(nullptr, 0, 0);
+    throw;
+  }
+  s.storeView.Borrow(nullptr, 0, 0);
 }
 
 void TWinControl::PaintInvalid() {
@@ -1517,26 +1683,31 @@ void TWinControl::PaintInvalid() {
   if (widget_ && !pending.isEmpty()) widget_->update(pending);
 }
 
-void TWinControl::PaintArea(const TRect& area) {
-  // The topmost opaque control over the area hides all beneath it: where it covers the
-  // area, painting starts with it; the rest of the area is painted on its own.
-  for (std::size_t i = controls_.size(); i-- > 0;) {
-    auto* g = dynamic_cast<TGraphicControl*>(controls_[i]);
-    if (!g || !g->Visible() || !g->PaintsOpaque()) continue;
-    const TRect covered = g->BoundsRect().Intersected(area);
-    if (covered.IsEmpty()) continue;
-    if (covered != area)
-      for (const QRect& q : QRegion(ToQRect(area)) - QRegion(ToQRect(covered))) PaintArea(ToTRect(q));
-    PaintLayers(covered, i, false);
-    return;
+void TWinControl::PaintRegion(const QRegion& region, TBitmap& target) {
+  if (region.isEmpty()) return;
+  // Each visible graphic control paints the part of the region inside it that no opaque
+  // control above it covers, the background what no opaque control covers; from the bottom
+  // up, so where they overlap a control paints over those beneath. One Paint for each
+  // rectangle of its part.
+  struct TLayer {
+    TGraphicControl* Control;
+    QRegion Part;
+  };
+  const QRect reach = region.boundingRect();
+  std::vector<TLayer> layers;
+  for (TControl* c : controls_)
+    if (!c->IsWindowed() && c->Visible() && ToQRect(c->BoundsRect()).intersects(reach))
+      if (auto* g = dynamic_cast<TGraphicControl*>(c)) layers.push_back({g, {}});
+  QRegion covered;  // by the opaque controls above the one at hand
+  for (std::size_t i = layers.size(); i-- > 0;) {
+    const QRect bounds = ToQRect(layers[i].Control->BoundsRect());
+    layers[i].Part = region.rectCount() == 1 && covered.isEmpty() ? QRegion(reach & bounds) : (region & bounds) - covered;
+    if (layers[i].Control->PaintsOpaque()) covered += bounds;
   }
-  PaintLayers(area, 0, true);
-}
-
-void TWinControl::PaintLayers(const TRect& area, std::size_t first, bool background) {
-  TBitmap* bitmap = &surface_->backing;
+  TBitmap* bitmap = &target;
   const TPoint at = SurfaceOrigin();
-  if (background) {
+  for (const QRect& q : region - covered) {
+    const TRect area = ToTRect(q);
     TSurfaceCanvas& canvas = surface_->background;
     canvas.Attach(bitmap, {-at.X, -at.Y}, ShiftedBy(area, -at.X, -at.Y));
     try {
@@ -1547,14 +1718,13 @@ void TWinControl::PaintLayers(const TRect& area, std::size_t first, bool backgro
     }
     canvas.Detach();
   }
-  for (std::size_t i = first; i < controls_.size(); ++i) {
-    auto* g = dynamic_cast<TGraphicControl*>(controls_[i]);
-    if (!g || !g->Visible()) continue;
-    const TRect clip = g->BoundsRect().Intersected(area);
-    if (clip.IsEmpty()) continue;
-    TPaintScope scope(g->canvas_.get(), bitmap, ShiftedBy(clip, -at.X, -at.Y));
-    g->Paint();
-  }
+  for (const TLayer& layer : layers)
+    for (const QRect& q : layer.Part) {
+      TGraphicControl* g = layer.Control;
+      if (!Holds(g) || !g->Visible()) break;  // a paint before took it away
+      TPaintScope scope(g->canvas_.get(), bitmap, ShiftedBy(ToTRect(q), -at.X, -at.Y));
+      g->Paint();
+    }
 }
 
 void TWinControl::PaintBackground(TCanvas* canvas, const TRect& area) {
@@ -1688,14 +1858,23 @@ TSurfaceWidget::~TSurfaceWidget() = default;
 
 void TSurfaceWidget::paintEvent(QPaintEvent* event) {
   if (!control_) return;
+  if (isWindow()) PrefaultWindowStore();
+  if (QImage* store = OwnStore()) {
+    try {
+      control_->PaintStraight(*store, event->region());
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+    return;
+  }
   try {
+    control_->SettleOwed(event->region());
     control_->RenderInvalid();
   } catch (const std::exception& e) {
     HandleException(e);
   }
-  TBitmap* surface = control_->Surface();
+  TBitmap* surface = control_->ReadySurface();
   const TPoint at = control_->SurfaceOrigin();
-  if (isWindow()) PrefaultWindowStore();
   QPainter painter(this);
   if (!surface->DeviceScale().IsUnit()) return PaintDevicePixels(painter, event->region(), *surface, at);
   QImage image = surface->AsImage();
@@ -1705,6 +1884,53 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event) {
     if (inside != r) painter.fillRect(r, Qt::black);
     if (!inside.isEmpty()) painter.drawImage(inside, image, inside.translated(-offset));
   }
+}
+
+// The window's store when this paint goes into it pixel for pixel: the window's own paint
+// at a ratio of 1 into a store of 32-bit pixels of the window's size, which the backing
+// bitmap matches. Null for other paints (a grab, a child widget, another ratio).
+QImage* TSurfaceWidget::OwnStore() {
+  if (!isWindow()) return nullptr;
+  QPoint offset;
+  QPaintDevice* device = redirected(&offset);
+  QBackingStore* store = backingStore();
+  if (!device || !store || device != store->paintDevice() || offset != QPoint() || device->devType() != QInternal::Image)
+    return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const TBitmap* surface = control_->ReadySurface();
+  if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
+      image->devicePixelRatio() != 1 || image->bytesPerLine() != qsizetype{4} * image->width() ||
+      !surface->DeviceScale().IsUnit() || control_->SurfaceOrigin() != TPoint{} ||
+      surface->DeviceWidth() != image->width() || surface->DeviceHeight() != image->height())
+    return nullptr;
+  return image;
+}
+
+// A child widget that moves, grows or shows paints over what lies beneath it, so the store
+// gives up what it alone holds there first. Qt may have moved a child's pixels in the store
+// already when it reports the move: those are drawn again.
+void TSurfaceWidget::childEvent(QChildEvent* event) {
+  QWidget::childEvent(event);
+  if (!event->child()->isWidgetType()) return;
+  if (event->added()) event->child()->installEventFilter(this);
+  if (control_) control_->surface_->children.reset();
+}
+
+bool TSurfaceWidget::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  const bool moved = type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show;
+  if (control_ && (moved || type == QEvent::Hide) && watched->isWidgetType() && watched->parent() == this) {
+    control_->surface_->children.reset();
+    const auto* child = static_cast<QWidget*>(watched);
+    if (moved && !child->isWindow()) {
+      try {
+        control_->SettleOwed(child->geometry(), type != QEvent::Move);
+      } catch (const std::exception& e) {
+        HandleException(e);
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 // At a device pixel ratio the painter works in device pixels of the widget, and each
@@ -1763,6 +1989,16 @@ void TSurfaceWidget::moveEvent(QMoveEvent* event) {
 }
 
 bool TSurfaceWidget::event(QEvent* event) {
+  // A window that becomes another's child keeps no store of its own; a new native window
+  // brings a new store.
+  if (event->type() == QEvent::ParentAboutToChange && control_) {
+    try {
+      control_->SettleOwed(rect());
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+  }
+  if (event->type() == QEvent::WinIdChange && control_) control_->surface_->storeBits = nullptr;
   if (event->type() == QEvent::ToolTip && control_) {
     auto* e = static_cast<QHelpEvent*>(event);
     try {

@@ -28,7 +28,9 @@
 #include "Types.h"
 #include "qtk_platform_export.h"
 
+class QImage;
 class QRect;
+class QRegion;
 class QWidget;
 
 namespace qtk {
@@ -455,6 +457,11 @@ class QTK_PLATFORM_EXPORT TGraphicControl : public TControl {
   /// True when Paint sets every pixel of the control's rectangle whatever lies beneath; the
   /// paint cycle then paints nothing beneath it there.
   virtual bool PaintsOpaque() const { return false; }
+  /// Paints the control at once over what its parent's surface holds, as a call of Paint
+  /// does. The paint of an opaque control may wait until anything can see the surface (a
+  /// read of it, another paint, the window's next frame): requests in between paint once,
+  /// and none where the control is repainted anyway.
+  void PaintNow();
 
  protected:
   TControlCanvas* ControlCanvas() const { return canvas_.get(); }
@@ -573,6 +580,8 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
 
  private:
   friend class TControl;
+  friend class TControlCanvas;
+  friend class TGraphicControl;
   friend class TSurfaceWidget;
   friend class TWidgetHook;
   friend void SetMouseControl(TControl* c);
@@ -587,14 +596,33 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   void WidgetMoved(const TRect& widgetRect);
   void BoundsUpdated();
   void RenderInvalid();
+  /// Renders a window's repaint of `region` straight into `store`, the window's own pixels
+  /// of its backing store: what must be redrawn is drawn there and stays owed to the backing
+  /// bitmap, the rest is copied from it.
+  void PaintStraight(QImage& store, const QRegion& region);
+  /// Gives the backing bitmap the pixels of `area` that only the window's store holds:
+  /// copied from the store, or drawn again where it may no longer hold them (`kept` false).
+  void SettleOwed(const QRegion& area, bool kept = true);
+  /// Settles the backing bitmap under `area` (client coordinates) and returns it.
+  TBitmap* SurfaceFor(const TRect& area);
+  /// The window's store while it is the one that the owed pixels lie in.
+  const QImage* KeptStore() const;
+  /// The part of the client area that child widgets cover.
+  const QRegion& ChildWidgetRegion() const;
+  /// The backing bitmap at the current size and scale, unsettled.
+  TBitmap* ReadySurface();
+  /// Paints now the controls whose paint waits (PaintNow), in the order they asked, but for
+  /// those that lie wholly in `repainted`, which the paint cycle is about to draw anyway.
+  void PaintWaiting(const QRegion* repainted = nullptr);
+  void ForgetWaiting(const TControl* c);
   bool Holds(const TControl* c) const;
   void ApplyTabOrder();
   void ResizeSurface();
   void HookWidget();
   TRect VisibleClientRect() const;
-  void PaintArea(const TRect& area);
-  /// The graphic controls from index `first` on over `area`, after the background if asked.
-  void PaintLayers(const TRect& area, std::size_t first, bool background);
+  /// Paints `region` of the surface (client coordinates) onto `target`: the backing bitmap,
+  /// or a window's store.
+  void PaintRegion(const QRegion& region, TBitmap& target);
   TRect AlignedBounds(const TControl* subject, const TRect& requested) const;
   /// Mouse input that reached the surface widget, in client coordinates.
   void SurfaceMouseDown(TMouseButton button, TShiftState shift, TPoint p);

@@ -110,6 +110,8 @@ class QTK_PLATFORM_EXPORT TCustomLabel : public TGraphicControl {
   void AdjustBounds();
 
   bool Transparent() const { return !opaque_; }
+  /// An opaque label fills its rectangle before it draws its text.
+  bool PaintsOpaque() const override { return opaque_; }
   /// Changes the opacity (repainting if it changed) and marks the transparency as set.
   void SetTransparent(bool on);
   /// Whether SetTransparent was ever called: only then a form file stores Transparent.

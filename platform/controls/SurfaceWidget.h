@@ -7,6 +7,7 @@
 
 #include "Types.h"
 
+class QImage;
 class QPainter;
 
 namespace qtk {
@@ -26,6 +27,8 @@ class TSurfaceWidget : public QWidget {
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void childEvent(QChildEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -38,6 +41,7 @@ class TSurfaceWidget : public QWidget {
 
  private:
   void Press(QMouseEvent* event, bool doubleClick);
+  QImage* OwnStore();
   void PaintDevicePixels(QPainter& painter, const QRegion& region, TBitmap& surface, TPoint at);
   void PrefaultWindowStore();
   TWinControl* control_;

@@ -1,6 +1,7 @@
 #include "Bitmap.h"
 
 #include <QFile>
+#include <QResource>
 #include <QImage>
 #include <QString>
 #include <algorithm>
@@ -285,7 +286,7 @@ TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
 
 TBitmap::~TBitmap() {
   canvas_.reset();
-  Pool().Release(pixels_, PixelCount(deviceWidth_, deviceHeight_));
+  if (!borrowed_) Pool().Release(pixels_, PixelCount(deviceWidth_, deviceHeight_));
 }
 
 void TBitmap::SetWidth(int width) { SetSize(width, height_); }
@@ -321,13 +322,25 @@ void TBitmap::SetDeviceScale(const TDeviceScale& scale) {
 }
 
 void TBitmap::Adopt(TPixel* pixels, int width, int height, const TDeviceScale& scale) {
-  Pool().Release(pixels_, PixelCount(deviceWidth_, deviceHeight_));
+  if (!borrowed_) Pool().Release(pixels_, PixelCount(deviceWidth_, deviceHeight_));
+  borrowed_ = false;
   pixels_ = pixels;
   width_ = width;
   height_ = height;
   scale_ = scale;
   deviceWidth_ = std::max(scale.X(width), 0);
   deviceHeight_ = std::max(scale.Y(height), 0);
+  if (canvas_) canvas_->TargetResized();
+}
+
+void TBitmap::Borrow(TPixel* pixels, int width, int height) {
+  width = pixels ? std::max(width, 0) : 0;
+  height = pixels ? std::max(height, 0) : 0;
+  Adopt(nullptr, 0, 0, {});
+  pixels_ = width > 0 && height > 0 ? pixels : nullptr;
+  borrowed_ = pixels_ != nullptr;
+  width_ = deviceWidth_ = borrowed_ ? width : 0;
+  height_ = deviceHeight_ = borrowed_ ? height : 0;
   if (canvas_) canvas_->TargetResized();
 }
 
@@ -347,7 +360,7 @@ void TBitmap::Assign(const TPersistent* source) {
     return;
   }
   if (other == this) return;
-  const bool sameMemory = other->deviceWidth_ == deviceWidth_ && other->deviceHeight_ == deviceHeight_;
+  const bool sameMemory = !borrowed_ && other->deviceWidth_ == deviceWidth_ && other->deviceHeight_ == deviceHeight_;
   if (!sameMemory || other->width_ != width_ || other->height_ != height_ || other->scale_ != scale_)
     Adopt(sameMemory ? std::exchange(pixels_, nullptr) : NewBuffer(other->deviceWidth_, other->deviceHeight_),
           other->width_, other->height_, other->scale_);
@@ -428,6 +441,11 @@ void TBitmap::FromImage(const QImage& image) {
     std::memcpy(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgb.width()), rgb.constScanLine(y),
                 static_cast<std::size_t>(rgb.width()) * sizeof(TPixel));
   Adopt(pixels, rgb.width(), rgb.height(), {});
+}
+
+bool HasResource(std::string_view name) {
+  return !name.empty() &&
+         QResource(QStringLiteral(":/res/") + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))).isValid();
 }
 
 std::optional<std::string> FindResourceData(std::string_view name) {

@@ -55,6 +55,12 @@ class QTK_PLATFORM_EXPORT TBitmap : public TPersistent {
   int DeviceWidth() const { return deviceWidth_; }
   int DeviceHeight() const { return deviceHeight_; }
 
+  /// Draws on `pixels`, width x height pixels at a ratio of 1 in rows one after another,
+  /// memory the bitmap does not own, until its size or scale next changes (its own pixels
+  /// are let go): the paint cycle draws a window's repaint this way straight into the
+  /// window's store. The memory must outlive that use.
+  void Borrow(TPixel* pixels, int width, int height);
+
   TCanvas* Canvas();
   /// Deep copy of another bitmap.
   void Assign(const TPersistent* source) override;
@@ -91,10 +97,13 @@ class QTK_PLATFORM_EXPORT TBitmap : public TPersistent {
   int deviceHeight_ = 0;
   TDeviceScale scale_;
   TPixel* pixels_ = nullptr;  ///< deviceWidth_ * deviceHeight_ pixels from the buffer pool
+  bool borrowed_ = false;     ///< pixels_ belongs to someone else (Borrow)
   std::unique_ptr<TCanvas> canvas_;
 };
 
 /// Raw bytes of a compiled-in resource by name (":/res/NAME"); empty when there is none.
 QTK_PLATFORM_EXPORT std::optional<std::string> FindResourceData(std::string_view name);
+/// Whether that resource is there, without reading it.
+QTK_PLATFORM_EXPORT bool HasResource(std::string_view name);
 
 }  // namespace qtk

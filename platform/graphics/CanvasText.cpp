@@ -1,9 +1,11 @@
 // Text on the canvas, drawn by Qt's font engine straight into the bitmap's memory.
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QTextLayout>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -11,10 +13,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Canvas.h"
 #include "QtConvert.h"
+#include "Raster.h"
 
 namespace qtk {
 
@@ -65,7 +69,7 @@ TRect CoverInside(const QRectF& box, const TRect& clip) {
 }
 
 // Everything one piece of text covers, in the text's own frame (baseline along +x, the
-// cell's top-left corner at the origin).
+// cell's top-left corner at the origin), and its glyphs once it is first drawn.
 struct TTextLayout {
   QFont Font;
   QString Text;
@@ -85,26 +89,143 @@ struct TTextLayout {
     ink.translate(0, Ascent);
     Extent = QRectF(0, 0, Width, Height).united(ink).adjusted(-2, -2, 2, 2);
   }
+
+  // The text shaped once: its glyphs with their places on one line whose baseline lies at
+  // `BaselineShift` + Ascent, as the painter places the glyphs of the text itself.
+  const QList<QGlyphRun>& Glyphs() const {
+    if (!shaped_) {
+      QTextLayout line(Text, Font);
+      QTextOption option;
+      option.setWrapMode(QTextOption::NoWrap);
+      line.setTextOption(option);
+      line.beginLayout();
+      QTextLine only = line.createLine();
+      line.endLayout();
+      runs_ = line.glyphRuns();
+      shift_ = only.isValid() ? Ascent - only.ascent() : 0;
+      shaped_ = true;
+    }
+    return runs_;
+  }
+  double BaselineShift() const { return shift_; }
+
+  // The text as drawn with `pen` over a field of `ground`, in a picture of its whole extent,
+  // its cell's corner at `corner` of the picture; null when the texts' pictures of this
+  // thread hold too much already. The picture's pixels are those the text gives over that
+  // colour anywhere: its glyphs fall the same whole pixels apart wherever it goes.
+  const QImage* PictureOver(TPixel ground, QRgb pen, QPoint corner, QSize size) const;
+
+  ~TTextLayout();
+  // Draws the text with its cell's corner at the painter's origin.
+  void Draw(QPainter& painter) const;
+
+ private:
+  mutable bool shaped_ = false;
+  mutable QList<QGlyphRun> runs_;
+  mutable double shift_ = 0;
+  struct TPicture {
+    TPixel Ground;
+    QRgb Pen;
+    QImage Image;
+  };
+  mutable std::vector<TPicture> pictures_;
 };
 
+// What the pictures of texts of this thread may hold together, and what they hold.
+constexpr qsizetype kPictureBytes = qsizetype{8} << 20;
+thread_local qsizetype gPictureBytes = 0;
+
+TTextLayout::~TTextLayout() {
+  for (const TPicture& p : pictures_) gPictureBytes -= p.Image.sizeInBytes();
+}
+
+// The glyphs shaped once, but for lines along the text, which only the painter draws as
+// its text would have them.
+void TTextLayout::Draw(QPainter& painter) const {
+  if (Font.underline() || Font.strikeOut() || Font.overline()) {
+    painter.setFont(Font);
+    painter.drawText(QPointF(0, Ascent), Text);
+    return;
+  }
+  for (const QGlyphRun& run : Glyphs()) painter.drawGlyphRun(QPointF(0, BaselineShift()), run);
+}
+
+const QImage* TTextLayout::PictureOver(TPixel ground, QRgb pen, QPoint corner, QSize size) const {
+  for (const TPicture& p : pictures_)
+    if (p.Ground == ground && p.Pen == pen && p.Image.size() == size) return &p.Image;
+  // A text keeps its two latest pictures (a control's colour and its highlight, say).
+  if (pictures_.size() >= 2) {
+    gPictureBytes -= pictures_.front().Image.sizeInBytes();
+    pictures_.erase(pictures_.begin());
+  }
+  const qsizetype bytes = qsizetype{4} * size.width() * size.height();
+  if (gPictureBytes + bytes > kPictureBytes) return nullptr;
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(ground);
+  {
+    QPainter painter(&image);
+    const bool smooth = !(Font.styleStrategy() & QFont::NoAntialias);
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
+    painter.setRenderHint(QPainter::TextAntialiasing, smooth);
+    QTransform place;
+    place.translate(corner.x(), corner.y());
+    place.rotate(-Angle);
+    painter.setTransform(place);
+    painter.setPen(QColor::fromRgb(pen));
+    Draw(painter);
+  }
+  gPictureBytes += image.sizeInBytes();
+  pictures_.push_back({ground, pen, std::move(image)});
+  return &pictures_.back().Image;
+}
+
 // Measuring shapes the text: a control that measures and draws the same few texts in every
-// paint finds their layouts here. Keyed by the whole record (angle included) and the text.
-const TTextLayout& LayoutFor(const LOGFONTA& record, std::string_view text) {
-  struct Entry {
-    LOGFONTA record;
-    std::string text;
-    std::unique_ptr<TTextLayout> layout;
+// paint finds their layouts here, keyed by the whole record (angle included) and the text.
+// It holds the texts of many controls at once, and forgets them all when it is full.
+class TLayoutCache {
+ public:
+  const TTextLayout& For(const LOGFONTA& record, std::string_view text) {
+    const TKeyView key{record, text};
+    if (auto it = layouts_.find(key); it != layouts_.end()) return *it->second;
+    if (layouts_.size() >= kMaxEntries) layouts_.clear();
+    return *layouts_.emplace(TKey{record, std::string(text)}, std::make_unique<TTextLayout>(record, text))
+                .first->second;
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 1024;
+  struct TKey {
+    LOGFONTA Record;
+    std::string Text;
   };
-  constexpr std::size_t kEntries = 16;
-  thread_local std::vector<Entry> entries;  // most recently used last
-  for (auto it = entries.begin(); it != entries.end(); ++it)
-    if (it->text == text && std::memcmp(&it->record, &record, sizeof record) == 0) {
-      if (it + 1 != entries.end()) std::rotate(it, it + 1, entries.end());
-      return *entries.back().layout;
+  struct TKeyView {
+    const LOGFONTA& Record;
+    std::string_view Text;
+  };
+  struct THash {
+    using is_transparent = void;
+    static std::size_t Of(const LOGFONTA& record, std::string_view text) {
+      const std::string_view bytes(reinterpret_cast<const char*>(&record), sizeof record);
+      return std::hash<std::string_view>{}(bytes) * 31 + std::hash<std::string_view>{}(text);
     }
-  if (entries.size() == kEntries) entries.erase(entries.begin());
-  entries.push_back({record, std::string(text), std::make_unique<TTextLayout>(record, text)});
-  return *entries.back().layout;
+    std::size_t operator()(const TKey& k) const { return Of(k.Record, k.Text); }
+    std::size_t operator()(const TKeyView& k) const { return Of(k.Record, k.Text); }
+  };
+  struct TEqual {
+    using is_transparent = void;
+    static bool Same(const LOGFONTA& a, std::string_view at, const LOGFONTA& b, std::string_view bt) {
+      return at == bt && std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    bool operator()(const TKey& a, const TKey& b) const { return Same(a.Record, a.Text, b.Record, b.Text); }
+    bool operator()(const TKeyView& a, const TKey& b) const { return Same(a.Record, a.Text, b.Record, b.Text); }
+    bool operator()(const TKey& a, const TKeyView& b) const { return Same(a.Record, a.Text, b.Record, b.Text); }
+  };
+  std::unordered_map<TKey, std::unique_ptr<TTextLayout>, THash, TEqual> layouts_;
+};
+
+const TTextLayout& LayoutFor(const LOGFONTA& record, std::string_view text) {
+  thread_local TLayoutCache cache;
+  return cache.For(record, text);
 }
 
 // A QImage over a bitmap's device pixels keeps its paint engine from one text to the next;
@@ -126,6 +247,48 @@ QRect ToQRect(const TRect& r) {
   return QRect(r.Left, r.Top, static_cast<int>(r.Width()), static_cast<int>(r.Height()));
 }
 
+// Whether every pixel of `area` (within the bitmap) is `pixel`: a row at a time, four
+// pixels a step.
+bool AllOf(const TBitmap& bitmap, const TRect& area, TPixel pixel) {
+  const TPixel4 four = {pixel, pixel, pixel, pixel};
+  const std::ptrdiff_t n = area.Right - area.Left;
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    const TPixel* row = bitmap.ScanLine(y) + area.Left;
+    TPixel4 differs = {0, 0, 0, 0};
+    std::ptrdiff_t x = 0;
+    for (; x + 4 <= n; x += 4) {
+      TPixel4 p;
+      std::memcpy(&p, row + x, sizeof p);
+      differs |= p ^ four;
+    }
+    TPixel rest = differs[0] | differs[1] | differs[2] | differs[3];
+    for (; x < n; ++x) rest |= row[x] ^ pixel;
+    if (rest != 0) return false;
+  }
+  return true;
+}
+
+// At a ratio of 1, text over a field of one colour is a copy of its picture over that colour
+// (lines along it, which the painter draws as shapes, not quite so: those are drawn).
+bool CopyPicture(TBitmap& target, const TTextLayout& layout, const QTransform& toBitmap, std::int64_t left,
+                 std::int64_t top, const TRect& area, QRgb pen) {
+  if (layout.Font.underline() || layout.Font.strikeOut() || layout.Font.overline()) return false;
+  const TPixel ground = target.ScanLine(area.Top)[area.Left];
+  if (!AllOf(target, area, ground)) return false;
+  constexpr int kFar = 1 << 29;
+  const TRect whole = CoverInside(toBitmap.mapRect(layout.Extent), TRect{-kFar, -kFar, kFar, kFar});
+  if (whole.IsEmpty() || whole.Width() * whole.Height() > (std::int64_t{1} << 20)) return false;
+  const QImage* picture =
+      layout.PictureOver(ground, pen, QPoint(static_cast<int>(left - whole.Left), static_cast<int>(top - whole.Top)),
+                         QSize(static_cast<int>(whole.Width()), static_cast<int>(whole.Height())));
+  if (!picture) return false;
+  for (int y = area.Top; y < area.Bottom; ++y)
+    std::memcpy(target.ScanLine(y) + area.Left,
+                reinterpret_cast<const TPixel*>(picture->constScanLine(y - whole.Top)) + (area.Left - whole.Left),
+                static_cast<std::size_t>(area.Width()) * sizeof(TPixel));
+  return true;
+}
+
 // Draws `layout` with the cell's top-left corner at (x, y) of the canvas, clipped to `clip`
 // (bitmap coordinates, within the bitmap); a solid brush fills the unrotated cell first.
 // Returns the area touched.
@@ -141,16 +304,25 @@ TRect DrawText(const TCanvas& canvas, const TTextLayout& layout, int x, int y, c
   const TRect area = CoverInside(toBitmap.mapRect(layout.Extent), clip);
   if (area.IsEmpty()) return {};
 
+  const QColor ground = ToQColor(TCanvasAccess::Brush(canvas).Color());
+  const QColor pen = ToQColor(TCanvasAccess::Font(canvas).Color());
+  if (scale.IsUnit()) {
+    if (opaque && layout.Angle == 0)
+      FillRect(TSurface::Of(target),
+               TRect{ClampToInt(left), ClampToInt(top), ClampToInt(left + layout.Width), ClampToInt(top + layout.Height)}
+                   .Intersected(clip),
+               ground.rgb());
+    if (CopyPicture(target, layout, toBitmap, left, top, area, pen.rgb())) return area;
+  }
+
   QPainter painter(&ImageOf(target));
   // Without NoAntialias the font engine smooths as the font or the desktop asks.
   const bool smooth = !(layout.Font.styleStrategy() & QFont::NoAntialias);
   painter.setRenderHint(QPainter::Antialiasing, smooth);
   painter.setRenderHint(QPainter::TextAntialiasing, smooth);
-  const QColor ground = ToQColor(TCanvasAccess::Brush(canvas).Color());
   if (scale.IsUnit()) {
     painter.setClipRect(ToQRect(clip));
     painter.setTransform(toBitmap);
-    if (opaque && layout.Angle == 0) painter.fillRect(QRect(0, 0, layout.Width, layout.Height), ground);
   } else {
     // The glyphs drawn by the font engine at the device size, the cell's corner on the
     // device pixel where its logical corner lies.
@@ -165,9 +337,8 @@ TRect DrawText(const TCanvas& canvas, const TTextLayout& layout, int x, int y, c
     toDevice.rotate(-layout.Angle);
     painter.setTransform(toDevice);
   }
-  painter.setFont(layout.Font);
-  painter.setPen(ToQColor(TCanvasAccess::Font(canvas).Color()));
-  painter.drawText(QPointF(0, layout.Ascent), layout.Text);
+  painter.setPen(pen);
+  layout.Draw(painter);
   return area;
 }
 

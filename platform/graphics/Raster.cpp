@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -9,6 +10,28 @@
 #include "RasterMath.h"
 
 namespace qtk {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels a store where the processor has 32-byte stores, chosen once at load time;
+// the stores between the first and the last start on 32-byte boundaries, so that none
+// straddles two cache lines.
+__attribute__((target_clones("avx2", "default")))
+#endif
+void FillLongRun(TPixel* p, std::ptrdiff_t n, TPixel color) {
+  typedef TPixel TPixel8 __attribute__((vector_size(32)));
+  const TPixel8 eight = {color, color, color, color, color, color, color, color};
+  std::memcpy(p, &eight, sizeof eight);
+  std::memcpy(p + n - 8, &eight, sizeof eight);
+  const auto misaligned = static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(p) % 32 / sizeof(TPixel));
+  std::ptrdiff_t done = 8 - misaligned;  // the first pixel on a 32-byte boundary after p
+  for (; done + 32 <= n - 8; done += 32) {
+    std::memcpy(p + done, &eight, sizeof eight);
+    std::memcpy(p + done + 8, &eight, sizeof eight);
+    std::memcpy(p + done + 16, &eight, sizeof eight);
+    std::memcpy(p + done + 24, &eight, sizeof eight);
+  }
+  for (; done < n - 8; done += 8) std::memcpy(p + done, &eight, sizeof eight);
+}
 
 using namespace raster;
 

@@ -53,11 +53,18 @@ struct QTK_PLATFORM_EXPORT TSpan {
 /// Four pixels, stored at once (a GCC and Clang vector extension).
 typedef TPixel TPixel4 __attribute__((vector_size(16)));
 
+/// Fills a run of n > 16 pixels with the widest stores the processor has.
+QTK_PLATFORM_EXPORT void FillLongRun(TPixel* p, std::ptrdiff_t n, TPixel color);
+
 /// Fills n >= 1 pixels. Runs of up to sixteen take a few overlapping stores and no loop,
-/// since their lengths vary too much to predict; runs of a few dozen store four pixels at
-/// a time, cheaper than a library call; longer runs double a filled prefix with memcpy,
-/// which the C library vectorises whatever the compiler makes of a plain loop.
+/// since their lengths vary too much to predict; longer runs store four pixels at a time,
+/// sixteen a turn, which beats a library call or a doubling copy at every length, and from
+/// 64 pixels on eight at a time where the processor can.
 inline void FillPixels(TPixel* p, std::ptrdiff_t n, TPixel color) {
+  if (n >= 64) {
+    FillLongRun(p, n, color);
+    return;
+  }
   if (n <= 4) {
     const std::ptrdiff_t last = n - 1;
     p[0] = color;
@@ -73,15 +80,14 @@ inline void FillPixels(TPixel* p, std::ptrdiff_t n, TPixel color) {
   std::memcpy(p + 4, &four, sizeof four);
   std::memcpy(p + n - 8, &four, sizeof four);
   if (n <= 16) return;
-  if (n <= 128) {
-    for (std::ptrdiff_t done = 8; done < n - 8; done += 4) std::memcpy(p + done, &four, sizeof four);
-    return;
+  std::ptrdiff_t done = 8;
+  for (; done + 16 <= n - 8; done += 16) {
+    std::memcpy(p + done, &four, sizeof four);
+    std::memcpy(p + done + 4, &four, sizeof four);
+    std::memcpy(p + done + 8, &four, sizeof four);
+    std::memcpy(p + done + 12, &four, sizeof four);
   }
-  for (std::ptrdiff_t done = 8; done < n;) {
-    const std::ptrdiff_t k = std::min(done, n - done);
-    std::memcpy(p + done, p, static_cast<std::size_t>(k) * sizeof(TPixel));
-    done += k;
-  }
+  for (; done < n - 8; done += 4) std::memcpy(p + done, &four, sizeof four);
 }
 
 /// Result of a binary raster operation of the pen for one pixel (alpha stays opaque).
