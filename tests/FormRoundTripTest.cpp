@@ -38,6 +38,18 @@ class FormRoundTripTest : public ::testing::Test {
     EXPECT_EQ(twice, once);
     return first;
   }
+  // A form at `ppi` holding one component C of class `cls` with the property lines `body`.
+  static std::string OneComponent(const char* ppi, const char* cls, const char* body) {
+    return std::string("object Form: TForm\n  PixelsPerInch = ") + ppi + "\n  object C: " + cls + "\n    " + body +
+           "\n  end\nend\n";
+  }
+  // A file, and the two coordinates its component ends with.
+  struct TPlaceCase {
+    const char* name;
+    const char* ppi;
+    const char* body;
+    int x, y;
+  };
   template <class T>
   static T* Find(TForm* form, std::string_view name) {
     auto* c = dynamic_cast<T*>(form->FindComponent(name));
@@ -50,13 +62,7 @@ class FormRoundTripTest : public ::testing::Test {
 // scaled: the anchor ends at the centre of the final bounds, or, with no coordinate stored,
 // at the constructor's (10, 10), as a file can hold either.
 TEST_F(FormRoundTripTest, AutoCentredAnchorIsWhatTheFileCanHold) {
-  struct Case {
-    const char* name;
-    const char* ppi;
-    const char* body;
-    int posX, posY;
-  };
-  const Case cases[] = {
+  const TPlaceCase cases[] = {
       {"coordinate before the size", "96", "PosY = 5\n    Width = 1000\n    Height = 60", 500, 30},
       {"coordinate after the size", "96", "Width = 1000\n    Height = 60\n    PosY = 5", 500, 30},
       {"AutoCenter turned on before the size", "96",
@@ -66,15 +72,13 @@ TEST_F(FormRoundTripTest, AutoCentredAnchorIsWhatTheFileCanHold) {
       {"AutoCenter off: the anchor scales", "48", "Width = 100\n    Height = 100\n    AutoCenter = False\n    PosX = 3",
        6, 20},
   };
-  for (const Case& c : cases) {
+  for (const TPlaceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text = std::string("object Form: TForm\n  PixelsPerInch = ") + c.ppi +
-                             "\n  object Lab: TRotLab\n    " + c.body + "\n  end\nend\n";
-    const auto form = ReadStable(text);
-    const auto* lab = Find<TRotLab>(form.get(), "Lab");
+    const auto form = ReadStable(OneComponent(c.ppi, "TRotLab", c.body));
+    const auto* lab = Find<TRotLab>(form.get(), "C");
     ASSERT_TRUE(lab);
-    EXPECT_EQ(lab->PosX(), c.posX);
-    EXPECT_EQ(lab->PosY(), c.posY);
+    EXPECT_EQ(lab->PosX(), c.x);
+    EXPECT_EQ(lab->PosY(), c.y);
   }
 }
 
@@ -155,25 +159,18 @@ TEST_F(FormRoundTripTest, SeeThroughLabelReadsBackSeeThrough) {
 // form's scaling carries past the scaled size ends at that size, and a negative one that
 // centring gave before AutoCenter went off ends at 0.
 TEST_F(FormRoundTripTest, OnOffButtonSpacesAreWhatTheSettersTake) {
-  struct Case {
-    const char* name;
-    const char* ppi;
-    const char* body;
-    int leftSpace, topSpace;
-  };
-  const Case cases[] = {
+  const TPlaceCase cases[] = {
       {"constructor's TopSpace past a scaled height", "48", "Height = 17\n    AutoCenter = False", 70, 34},
       {"centred into negative spaces, then AutoCenter off", "96",
        "Width = 10\n    Height = 10\n    LeftSpace = 3\n    AutoCenter = False", 0, 0},
   };
-  for (const Case& c : cases) {
+  for (const TPlaceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto form = ReadStable(std::string("object Form: TForm\n  PixelsPerInch = ") + c.ppi +
-                                 "\n  object B: TOnOffBut\n    " + c.body + "\n  end\nend\n");
-    const auto* b = Find<TOnOffBut>(form.get(), "B");
+    const auto form = ReadStable(OneComponent(c.ppi, "TOnOffBut", c.body));
+    const auto* b = Find<TOnOffBut>(form.get(), "C");
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->LeftSpace(), c.leftSpace);
-    EXPECT_EQ(b->TopSpace(), c.topSpace);
+    EXPECT_EQ(b->LeftSpace(), c.x);
+    EXPECT_EQ(b->TopSpace(), c.y);
   }
 }
 
