@@ -158,6 +158,13 @@ void TRotLab::SetColor(TColor color) {
 }
 
 void TRotLab::SetTransparent(bool on) {
+  // A file stores Transparent only once the platform label has been handed one (see-through
+  // after False and True); reading the value hands it over again, or a saved see-through
+  // label would read back painting its background.
+  if (on == transparent_ && IsLoading()) {
+    TCustomLabel::SetTransparent(on);
+    return;
+  }
   if (on == transparent_) return;
   transparent_ = on;
   TCustomLabel::SetTransparent(on);
@@ -183,7 +190,20 @@ void TRotLab::PlaceAnchor(int x, int y) {
   AnchorMoved(this, TPoint{x, y});
 }
 
-void TRotLab::Recenter() { PlaceAnchor(Width() / 2, Height() / 2); }
+void TRotLab::Recenter() {
+  PlaceAnchor(Width() / 2, Height() / 2);
+  // The bounds read so far need not be the final ones (a file may give Width after PosX,
+  // and the form's scaling comes last).
+  if (IsLoading()) recenteredWhileLoading_ = true;
+}
+
+// A centre taken from bounds that reading changed afterwards could not be written back: the
+// writer's PosX would recentre on the final bounds when read.
+void TRotLab::Loaded() {
+  TCustomLabel::Loaded();
+  if (recenteredWhileLoading_ && autoCenter_) Recenter();
+  recenteredWhileLoading_ = false;
+}
 
 void TRotLab::TextChanged() {
   TCustomLabel::TextChanged();
@@ -205,6 +225,9 @@ void TRotLab::ResizeHandler() {
 }
 
 void TRotLab::ScaleContent(int m, int d) {
+  // Auto-centred while reading: either still the constructor's anchor, which a file cannot
+  // hold scaled, or recentred, which Loaded does again on the scaled bounds.
+  if (autoCenter_ && IsLoading()) return;
   PlaceAnchor(MulDivClamped(posX_, m, d), MulDivClamped(posY_, m, d));
 }
 

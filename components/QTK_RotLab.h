@@ -39,7 +39,10 @@ class QTK_COMPONENTS_EXPORT TRotLab : public TCustomLabel {
 
   void Assign(const TPersistent* source) override;
   void Paint() override;
-  /// The anchor keeps its place in the label when a form is scaled.
+  /// A label that reading recentred while AutoCenter is on ends centred on its final bounds.
+  void Loaded() override;
+  /// The anchor keeps its place in the label when a form is scaled; while a form is read,
+  /// an auto-centred anchor is left to Loaded.
   void ScaleContent(int m, int d) override;
 
   int TextAngle() const { return textAngle_; }
@@ -55,7 +58,8 @@ class QTK_COMPONENTS_EXPORT TRotLab : public TCustomLabel {
   /// The label's own colour; setting it also sets the control colour (ParentColor off).
   TColor Color() const { return color_; }
   void SetColor(TColor color);
-  /// Decides how setters repaint: invalidate while on, paint at once while off.
+  /// Decides how setters repaint: invalidate while on, paint at once while off. Read from a
+  /// form file, the value also reaches the platform label when it equals the label's own.
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool on);
   TAlignment Alignment() const { return alignment_; }
@@ -91,6 +95,7 @@ class QTK_COMPONENTS_EXPORT TRotLab : public TCustomLabel {
   bool transparent_ = false;
   TAlignment alignment_ = TAlignment::taCenter;
   TFrameStyle frameStyle_ = TFrameStyle::fsNone;
+  bool recenteredWhileLoading_ = false;
 };
 
 }  // namespace qtk

@@ -210,6 +210,17 @@ TPoint OnOffTextOrigin(TOnOffTextSide side, TAlignment alignment, int w, int h, 
 
 // ---- published properties ---------------------------------------------------------------
 
+namespace {
+// LeftSpace or TopSpace, always stored, as a form file keeps it (TOnOffBut::StoredSpaces).
+TPropInfo StoredSpace(TPropInfo p, bool left) {
+  p.Get = [left](const TPersistent& o) {
+    const TPoint spaces = As<TOnOffBut>(o).StoredSpaces();
+    return TPropValue(std::int64_t{left ? spaces.X : spaces.Y});
+  };
+  return std::move(p).StoredIf([](const TPersistent&) { return true; });
+}
+}  // namespace
+
 const TClassInfo& TOnOffBut::StaticClass() {
   using C = TOnOffBut;
   auto always = [](const TPersistent&) { return true; };
@@ -229,7 +240,7 @@ const TClassInfo& TOnOffBut::StaticClass() {
           BoolProp<C>("Enabled", &C::Enabled, &C::SetEnabled).WithDefault(std::int64_t{1}),
           EnumProp<C>("FrameStyle", FrameStyleInfo(), &C::FrameStyle, &C::SetFrameStyle).StoredIf(always),
           IntProp<C>("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).WithDefault(std::int64_t{0}),
-          IntProp<C>("LeftSpace", &C::LeftSpace, &C::SetLeftSpace).StoredIf(always),
+          StoredSpace(IntProp<C>("LeftSpace", &C::LeftSpace, &C::SetLeftSpace), true),
           StringProp<C>("LeftText", &C::LeftText, &C::SetLeftText).WithDefault(empty),
           EnumProp<C>("LeftTextAlignment", AlignmentInfo(), &C::LeftTextAlignment, &C::SetLeftTextAlignment)
               .StoredIf(always),
@@ -239,7 +250,7 @@ const TClassInfo& TOnOffBut::StaticClass() {
           StringProp<C>("RightText", &C::RightText, &C::SetRightText).WithDefault(empty),
           EnumProp<C>("RightTextAlignment", AlignmentInfo(), &C::RightTextAlignment, &C::SetRightTextAlignment)
               .StoredIf(always),
-          IntProp<C>("TopSpace", &C::TopSpace, &C::SetTopSpace).StoredIf(always),
+          StoredSpace(IntProp<C>("TopSpace", &C::TopSpace, &C::SetTopSpace), false),
           StringProp<C>("TopText", &C::TopText, &C::SetTopText).WithDefault(empty),
           EnumProp<C>("TopTextAlignment", AlignmentInfo(), &C::TopTextAlignment, &C::SetTopTextAlignment)
               .StoredIf(always),
@@ -337,7 +348,19 @@ void TOnOffBut::ScaleContent(int m, int d) {
   topSpace_ = MulDivClamped(topSpace_, m, d);
   scaledBy_ *= static_cast<double>(m) / d;
   SizeGlyph();
-  if (autoCenter_) CenterGlyph();
+  if (autoCenter_) {
+    CenterGlyph();
+  } else {
+    leftSpace_ = std::min(leftSpace_, Width());
+    topSpace_ = std::min(topSpace_, Height());
+  }
+}
+
+void TOnOffBut::Loaded() {
+  TGraphicControl::Loaded();
+  if (autoCenter_) return;
+  leftSpace_ = std::max(leftSpace_, 0);
+  topSpace_ = std::max(topSpace_, 0);
 }
 
 void TOnOffBut::SetButtonStyle(TOnOffButStyle style) {
@@ -349,6 +372,12 @@ void TOnOffBut::SetButtonStyle(TOnOffButStyle style) {
 }
 
 // ---- placement --------------------------------------------------------------------------
+
+TPoint TOnOffBut::StoredSpaces() const {
+  if (!autoCenter_ || (glyphWidth_ == cellWidth_ && glyphHeight_ == cellHeight_)) return {leftSpace_, topSpace_};
+  return {static_cast<int>((std::int64_t{Width()} - cellWidth_) / 2),
+          static_cast<int>((std::int64_t{Height()} - cellHeight_) / 2)};
+}
 
 void TOnOffBut::CenterGlyph() {
   leftSpace_ = static_cast<int>((std::int64_t{Width()} - glyphWidth_) / 2);

@@ -74,10 +74,14 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   void Paint() override;
   /// Unless see-through the button covers its rectangle with its picture.
   bool PaintsOpaque() const override { return !transparent_ && !Loading(); }
-  /// Scales the glyph's place (LeftSpace, TopSpace) by m / d. Above the design resolution
+  /// Scales the glyph's place (LeftSpace, TopSpace) by m / d, while AutoCenter is off no
+  /// further than the scaled size, as the setters take it. Above the design resolution
   /// the glyphs of the suite's own styles grow as much (never below their cells' size), and
   /// come from the larger strips.
   void ScaleContent(int m, int d) override;
+  /// A space that centring left negative before a stored AutoCenter = False turned it off
+  /// becomes 0: a file cannot hold it, as the setters ignore negative spaces.
+  void Loaded() override;
 
   bool OnOff() const { return onOff_; }
   void SetOnOff(bool on);  ///< keeps a locked group's button on; notifies the group when on
@@ -116,6 +120,11 @@ class QTK_COMPONENTS_EXPORT TOnOffBut : public TGraphicControl {
   void SetLeftSpace(int space);
   int TopSpace() const { return topSpace_; }
   void SetTopSpace(int space);
+  /// The spaces as a form file keeps them. While AutoCenter is on and the glyph is zoomed
+  /// (on a scaled form), the centre of the glyph at its cells' size: reading a file centres
+  /// the glyph whatever spaces it gives, and the zoom came from this form's scaling, which
+  /// a file written at the screen's resolution does not repeat.
+  TPoint StoredSpaces() const;
   bool AutoCenter() const { return autoCenter_; }
   void SetAutoCenter(bool on);
   /// Puts the glyph in the middle (spaces may turn negative); no repaint.

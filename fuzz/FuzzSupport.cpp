@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "FormParser.h"
 #include "FormReader.h"
-#include "QTK_RotLab.h"
-#include "QTK_gradfl.h"
+#include "mainfrm.h"
 
 namespace qtk::fuzz {
 
@@ -18,8 +18,7 @@ void Init() {
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
     Application->Initialize(argc, argv);
-    RegisterGradFill();
-    RegisterClass(TRotLab::StaticClass());
+    RegisterDemoClasses();
     Screen->SetPixelsPerInch(96);
     return true;
   }();
@@ -30,8 +29,24 @@ std::string_view Text(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
+namespace {
+// A form of the root class the text names, so that the demo's own form class is reached.
+std::unique_ptr<TForm> NewRoot(std::string_view text) {
+  try {
+    const TFormObject tree = ParseFormText(text, "FUZZ");
+    if (const TClassInfo* cls = FindClass(tree.ClassName); cls && cls->InheritsFrom(TForm::StaticClass()))
+      if (TComponent* created = cls->Create(nullptr)) {
+        if (auto* form = dynamic_cast<TForm*>(created)) return std::unique_ptr<TForm>(form);
+        delete created;
+      }
+  } catch (const EReadError&) {
+  }
+  return std::make_unique<TForm>(nullptr);
+}
+}  // namespace
+
 std::unique_ptr<TForm> ReadForm(std::string_view text, std::string_view source) {
-  auto form = std::make_unique<TForm>(nullptr);
+  auto form = NewRoot(text);
   try {
     ReadComponentText(form.get(), text, source);
   } catch (const Exception&) {

@@ -231,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CommonProperties, ValuesOutsideTheirTypeRaiseClearErrors) {
   const std::pair<std::string, std::string> cases[] = {
-      {"    Cursor = crPointer\n", "F(15): MyRotLab.Cursor: expected an integer or a named value, found 'crPointer'"},
-      {"    Cursor = 40000\n", "F(15): MyRotLab.Cursor: integer 40000 is out of range -32768..32767"},
-      {"    Constraints.MinWidth = -1\n", "F(15): MyRotLab.Constraints.MinWidth: integer -1 is out of range 0..2147483647"},
-      {"    DragKind = dkFloat\n", "F(15): MyRotLab.DragKind: expected a TDragKind identifier, found 'dkFloat'"},
-      {"    HelpType = htNone\n", "F(15): MyRotLab.HelpType: expected a THelpType identifier, found 'htNone'"},
+      {"    Cursor = crPointer\n", "F(15:14): MyRotLab.Cursor: expected an integer or a named value, found 'crPointer'"},
+      {"    Cursor = 40000\n", "F(15:14): MyRotLab.Cursor: integer 40000 is out of range -32768..32767"},
+      {"    Constraints.MinWidth = -1\n", "F(15:28): MyRotLab.Constraints.MinWidth: integer -1 is out of range 0..2147483647"},
+      {"    DragKind = dkFloat\n", "F(15:16): MyRotLab.DragKind: expected a TDragKind identifier, found 'dkFloat'"},
+      {"    HelpType = htNone\n", "F(15:16): MyRotLab.HelpType: expected a THelpType identifier, found 'htNone'"},
   };
   for (const auto& [line, message] : cases) {
     SCOPED_TRACE(line);

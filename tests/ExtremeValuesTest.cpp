@@ -364,6 +364,73 @@ TEST_F(ExtremeValues, LargeWindowedControlCostsNoMoreThanItsForm) {
   EXPECT_NE(moved.pixelColor(100, 100), QColor(Qt::blue));
 }
 
+// A standard control far larger than its form is handed to Qt cut down to what can show,
+// as its style paints and caches its whole face: edges that show stay where they are, edges
+// that were cut lie out of sight, and a centre that shows (a button's caption) stays the
+// control's own. Painting it throws nothing, and the mouse reports control coordinates.
+TEST_F(ExtremeValues, HugeStandardControlsAreCutDownToWhatShows) {
+  Load();
+  const int cw = form_->ClientWidth(), ch = form_->ClientHeight();
+  const struct {
+    const char* name;
+    int left, top, width, height;
+  } cases[] = {
+      {"Combo", 170, 8, INT_MAX, 24},     {"Combo", 170, 8, 100, INT_MAX},   {"Sel", 170, 90, INT_MAX, 24},
+      {"Sel", 170, 90, 120, 16777215},    {"Btn", -1000, 160, 2000, 25},     {"Btn", INT_MIN, 150, INT_MAX, 40},
+      {"Btn", -50, -50, INT_MAX, INT_MAX}, {"Bar", 8, 140, INT_MAX, INT_MAX}, {"Ed", -100000, 160, 100300, 22},
+      {"Ed", 500000, 160, 20, 22},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.left) + "," + std::to_string(c.top) + " " +
+                 std::to_string(c.width) + "x" + std::to_string(c.height));
+    auto* control = static_cast<TWinControl*>(Get(c.name));
+    control->SetBounds(c.left, c.top, c.width, c.height);
+    PaintAll();
+    const QRect g = control->Widget()->geometry();
+    EXPECT_LE(g.width(), 3 * cw + 300);
+    EXPECT_LE(g.height(), 3 * ch + 300);
+    auto axis = [](std::int64_t lo, std::int64_t hi, int glo, int ghi, int room) {
+      SCOPED_TRACE(std::to_string(lo) + ".." + std::to_string(hi));
+      if (hi <= 0 || lo >= room) return;  // out of sight
+      if (lo >= 0) EXPECT_EQ(glo, lo) << "the near edge shows";
+      if (hi <= room) EXPECT_EQ(ghi, hi) << "the far edge shows";
+      if (lo < 0) EXPECT_LE(glo, lo >= -64 ? lo : -64) << "a cut edge lies out of sight";
+      if (hi > room) EXPECT_GE(ghi, hi <= room + 64 ? hi : room + 64) << "a cut edge lies out of sight";
+      if (lo + hi >= 0 && lo + hi < 2 * room) EXPECT_EQ(glo + ghi, lo + hi) << "the centre shows where it is";
+    };
+    axis(c.left, std::int64_t{c.left} + c.width, g.left(), g.left() + g.width(), cw);
+    axis(c.top, std::int64_t{c.top} + c.height, g.top(), g.top() + g.height(), ch);
+  }
+  // The button cut at its start: a press 5 pixels into the widget is that far into what
+  // shows of the control, not into its start.
+  auto* btn = static_cast<TWinControl*>(Get("Btn"));
+  btn->SetBounds(-1000, 160, 2000, 25);
+  int pressedX = 0;
+  btn->OnMouseDown = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int x, int) { pressedX = x; });
+  QTest::mousePress(btn->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseRelease(btn->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(pressedX, btn->Widget()->geometry().left() + 5 + 1000);
+  EXPECT_EQ(btn->ClientToScreen({pressedX, 0}).X, btn->Widget()->mapToGlobal(QPoint(5, 0)).x());
+}
+
+// A form placed at the integer limits keeps its size and the position it was given.
+TEST_F(ExtremeValues, FormAtTheIntegerLimitsKeepsItsSizeAndPlace) {
+  Load();
+  const int w = form_->Width(), h = form_->Height(), cw = form_->ClientWidth(), ch = form_->ClientHeight();
+  for (const auto& [left, top] : {std::pair{INT_MAX, 0}, {0, INT_MAX}, {INT_MIN, 0}, {0, INT_MIN}, {INT_MAX, INT_MIN}}) {
+    SCOPED_TRACE(std::to_string(left) + "," + std::to_string(top));
+    form_->SetBounds(left, top, w, h);
+    QTest::qWait(20);  // the window system's answer to the move
+    PaintAll();
+    EXPECT_EQ(form_->Left(), left);
+    EXPECT_EQ(form_->Top(), top);
+    EXPECT_EQ(form_->Width(), w);
+    EXPECT_EQ(form_->Height(), h);
+    EXPECT_EQ(form_->Widget()->size(), QSize(cw, ch));
+    EXPECT_EQ(form_->Surface()->Width(), cw);
+  }
+}
+
 // An on/off button far larger than its form composes only the part the form shows: its
 // picture and mask are no larger than the client area, and that part looks as it would on
 // a button of the form's size (background, frame on the edges that show, glyph, text).

@@ -43,6 +43,8 @@ TEST_F(FormWriterTest, StringSyntax) {
     EXPECT_EQ(g->Text(), text);
     delete g;
   }
+  // Bytes that are not UTF-8, which a reader refuses, go out as U+FFFD.
+  EXPECT_EQ(FormString("a\xFF" "b\xED\xA0\x80"), "'a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD'");
 }
 
 // Only what differs from a property's default, or what its stored rule asks for.

@@ -333,13 +333,13 @@ TEST_F(MenuForms, NestedItemsAndForwardReferencesReadAndWriteBackTheSame) {
 
 TEST_F(MenuForms, ReferencesAndNestingThatDoNotFitRaiseClearErrors) {
   const std::pair<std::string, std::string> cases[] = {
-      {"object F: TTestForm\n  PopupMenu = Nowhere\nend\n", "BAD(2): F.PopupMenu: F has no component named Nowhere"},
+      {"object F: TTestForm\n  PopupMenu = Nowhere\nend\n", "BAD(2:15): F.PopupMenu: F has no component named Nowhere"},
       {"object F: TTestForm\n  PopupMenu = P\n  object P: TProbe\n  end\nend\n",
-       "BAD(2): F.PopupMenu: P is a TProbe, not a TPopupMenu"},
+       "BAD(2:15): F.PopupMenu: P is a TProbe, not a TPopupMenu"},
       {"object F: TTestForm\n  PopupMenu = 'Menu1'\nend\n",
-       "BAD(2): F.PopupMenu: expected a component name, found the string 'Menu1'"},
+       "BAD(2:15): F.PopupMenu: expected a component name, found the string 'Menu1'"},
       {"object F: TTestForm\n  object B: TBox\n    object N1: TMenuItem\n    end\n  end\nend\n",
-       "BAD(3): N1: B cannot hold the menu item N1"},
+       "BAD(3:5): N1: B cannot hold the menu item N1"},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);

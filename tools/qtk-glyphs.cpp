@@ -274,7 +274,7 @@ std::string StripBmp(const Strip& s, int scale) {
 // ---- the pictures --------------------------------------------------------------------
 
 constexpr Rgb kWhite = 0xFFFFFF, kBlack = 0x000000, kFace = 0xD4D0C8, kShadow = 0x808080, kDark = 0x404040;
-constexpr Rgb kGreen = 0x20C020, kRed = 0xE02020, kYellow = 0xFFE020, kBlue = 0x2060D0;
+constexpr Rgb kGreen = 0x20C020, kRed = 0xE02020, kBlue = 0x2060D0;
 
 // A raised or sunken bevel of two pixels around l, t, r, b (exclusive), face inside.
 void Bevel(std::vector<Layer>& L, int l, int t, int r, int b, bool raised, Rgb face) {

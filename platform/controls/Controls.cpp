@@ -427,7 +427,7 @@ class TWidgetHook : public QObject {
         // menu or passes the request to its parent.
         auto* e = static_cast<QContextMenuEvent*>(event);
         const bool keyboard = e->reason() == QContextMenuEvent::Keyboard;
-        const TPoint mouse = keyboard ? TPoint{-1, -1} : ToTPoint(QPointF(e->pos()));
+        const TPoint mouse = keyboard ? TPoint{-1, -1} : FromWidget(QPointF(e->pos()));
         return control_->ContextPopup(mouse, ToTPoint(QPointF(e->globalPos())));
       }
       case QEvent::MouseButtonPress:
@@ -438,7 +438,7 @@ class TWidgetHook : public QObject {
         auto* e = static_cast<QMouseEvent*>(event);
         NotePointer(e->globalPosition());
         TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
-        const TPoint p = ToTPoint(e->position());
+        const TPoint p = FromWidget(e->position());
         if (event->type() == QEvent::MouseMove) {
           control_->MouseMove(shift, p.X, p.Y);
           return false;
@@ -461,6 +461,12 @@ class TWidgetHook : public QObject {
       default:
         return false;
     }
+  }
+
+  // A point of the widget in the control's client coordinates.
+  TPoint FromWidget(const QPointF& at) const {
+    const TPoint offset = control_->WidgetOffset();
+    return ToTPoint(at + QPointF(offset.X, offset.Y));
   }
 
   TWinControl* control_;
@@ -856,8 +862,9 @@ void TControl::DoEndDrag(TObject* target, int x, int y) { OnEndDrag(this, target
 TPoint TControl::ClientToScreen(TPoint p) const {
   if (IsWindowed()) {
     if (QWidget* w = static_cast<const TWinControl*>(this)->Widget()) {
+      const TPoint offset = static_cast<const TWinControl*>(this)->WidgetOffset();
       const QPoint at = w->mapToGlobal(QPoint(0, 0));
-      return {SatAdd(p.X, at.x()), SatAdd(p.Y, at.y())};
+      return {ClampToInt(std::int64_t{p.X} + at.x() - offset.X), ClampToInt(std::int64_t{p.Y} + at.y() - offset.Y)};
     }
   }
   const TPoint here{SatAdd(p.X, left_), SatAdd(p.Y, top_)};
@@ -1119,6 +1126,10 @@ void TWinControl::SetTabOrder(int order) {
     tabOrder_ = order;
     return;
   }
+  if (IsLoading() && Parent()->IsLoading()) {
+    tabOrderRead_ = order;
+    return;
+  }
   auto& list = Parent()->tabList_;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   if (order < 0 || order > static_cast<int>(list.size())) order = static_cast<int>(list.size());
@@ -1254,23 +1265,103 @@ void TWinControl::DestroyHandle() {
   delete w;
 }
 
+// What can show of a child widget lies within its parent's. Qt's styles paint (and cache) a
+// widget's whole face, so a control more than twice as large as its parent and the reach
+// around it is handed to Qt cut down, along each axis, to a span whose edges still lie out
+// of sight (at least kWidgetReach beyond the parent's) and whose centre is the control's
+// own wherever that can show, or stays out of sight on its side: a border, a drop-down
+// arrow or text at an edge, and a caption in the middle, show where they would. A control
+// that holds others (a surface) keeps its top-left corner, as they paint in its
+// coordinates; only its far edge is cut.
+constexpr std::int64_t kWidgetReach = 64;
+// A window is handed to Qt within this of the origin: Qt adds frame margins and screen
+// offsets to a window's position in int, and nothing beyond a screen can show anyway.
+constexpr int kWindowCoordLimit = 1 << 28;
+
+namespace {
+struct TSpan {
+  std::int64_t Lo, Hi;
+};
+
+TSpan ShownSpan(std::int64_t lo, std::int64_t hi, std::int64_t room, bool keepStart) {
+  const std::int64_t m = kWidgetReach, d = room + 2 * m;
+  // No larger than twice the view and its reach: whole, as it costs no more than that.
+  if (hi - lo <= 2 * d || (lo >= -m && hi <= room + m)) return {lo, hi};
+  if (keepStart) return {lo, std::max(lo, std::min(hi, room + d))};
+  if (hi <= -m || lo >= room + m) return {lo, lo + 2 * d};  // out of sight
+  const std::int64_t twiceCentre = lo + hi;
+  if (twiceCentre >= -2 * m && twiceCentre <= 2 * (room + m)) {
+    std::int64_t width = std::min(hi - lo, 2 * d);
+    if ((hi - lo - width) % 2) --width;  // cut as much from each end
+    const std::int64_t cut = (hi - lo - width) / 2;
+    return {lo + cut, hi - cut};
+  }
+  if (twiceCentre > 2 * (room + m)) {
+    const std::int64_t l = std::max(lo, -d);
+    return {l, std::min(hi, 2 * (room + m) + 2 - l)};
+  }
+  const std::int64_t h = std::min(hi, room + d);
+  return {std::max(lo, -2 * m - 2 - h), h};
+}
+}  // namespace
+
 QRect TWinControl::PlacedGeometry() const {
-  QRect g = WidgetGeometry(WidgetBounds());
-  if (!Parent()) g.setSize(g.size().boundedTo(QSize(kMaxSurfaceSide, kMaxSurfaceSide)));
-  return g;
+  const TRect b = WidgetBounds();
+  const TPoint size = WidgetExtent();
+  if (!Parent()) {
+    auto at = [](int v) { return std::clamp(v, -kWindowCoordLimit, kWindowCoordLimit); };
+    return QRect(at(b.Left), at(b.Top), std::clamp(size.X, 0, kMaxSurfaceSide),
+                 std::clamp(size.Y, 0, kMaxSurfaceSide));
+  }
+  const QSize room = Parent()->PlacedGeometry().size();
+  // A surface paints graphic controls in its own coordinates.
+  const bool holds = !widget_ || dynamic_cast<TSurfaceWidget*>(widget_) || !controls_.empty();
+  const TSpan x = ShownSpan(b.Left, std::int64_t{b.Left} + std::max(0, size.X), room.width(), holds);
+  const TSpan y = ShownSpan(b.Top, std::int64_t{b.Top} + std::max(0, size.Y), room.height(), holds);
+  auto extent = [](const TSpan& s) { return static_cast<int>(std::clamp<std::int64_t>(s.Hi - s.Lo, 0, QWIDGETSIZE_MAX)); };
+  return QRect(ToQtCoord(x.Lo), ToQtCoord(y.Lo), extent(x), extent(y));
+}
+
+TPoint TWinControl::WidgetOffset() const {
+  if (!Parent()) return {0, 0};
+  const QRect g = PlacedGeometry();
+  const TRect b = WidgetBounds();
+  return {ClampToInt(std::int64_t{g.left()} - ToQtCoord(b.Left)), ClampToInt(std::int64_t{g.top()} - ToQtCoord(b.Top))};
 }
 
 void TWinControl::PlaceWidget() {
   if (!widget_ || surface_->adopted) return;
   TFlagScope<bool> placing(placing_, true);
+  const QSize before = widget_->size();
   widget_->setGeometry(PlacedGeometry());
+  if (widget_->size() != before) PlaceChildWidgets();
+}
+
+// The children's reach follows this control's placed size.
+void TWinControl::PlaceChildWidgets() {
+  for (TControl* c : controls_)
+    if (c->IsWindowed()) {
+      auto* w = static_cast<TWinControl*>(c);
+      if (w->widget_ && w->widget_->geometry() != w->PlacedGeometry()) w->PlaceWidget();
+    }
 }
 
 void TWinControl::WidgetMoved(const TRect& widgetRect) {
   // Only a top-level window is moved or sized by anyone but the control itself; where the
   // control placed it (within Qt's limits) is no change.
   const bool adopted = surface_->adopted;
-  if (placing_ || (Parent() && !adopted) || (!adopted && widgetRect == ToTRect(PlacedGeometry()))) return;
+  if (placing_ || (Parent() && !adopted)) return;
+  if (!adopted) {
+    const QRect placed = PlacedGeometry();
+    if (widgetRect == ToTRect(placed)) return;
+    // Where the place was cut to the window limit, the window system's nudge of a window
+    // put there is no move either: the form keeps the position it was given.
+    const TRect at = WidgetBounds();
+    const bool cut = placed.x() != at.Left || placed.y() != at.Top;
+    const bool near = std::abs(std::int64_t{widgetRect.Left} - placed.x()) <= kWidgetReach &&
+                      std::abs(std::int64_t{widgetRect.Top} - placed.y()) <= kWidgetReach;
+    if (cut && near && widgetRect.Width() == placed.width() && widgetRect.Height() == placed.height()) return;
+  }
   const TRect b = adopted ? widgetRect : BoundsFromWidget(widgetRect);
   if (b == BoundsRect()) return;
   {
@@ -1282,6 +1373,7 @@ void TWinControl::WidgetMoved(const TRect& widgetRect) {
 
 void TWinControl::BoundsUpdated() {
   if (!placing_) PlaceWidget();
+  PlaceChildWidgets();
   ResizeSurface();
   AlignControls();
 }
@@ -1309,6 +1401,18 @@ void TWinControl::VisibleChanged() {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  // Every property is read by now, the children's too.
+  // A control that read no order keeps its place; an order out of range goes last.
+  const int n = static_cast<int>(tabList_.size());
+  std::vector<std::pair<int, TWinControl*>> keyed;
+  for (int i = 0; i < n; ++i) {
+    const std::optional<int> read = tabList_[static_cast<std::size_t>(i)]->tabOrderRead_;
+    keyed.emplace_back(!read ? i : *read >= 0 && *read < n ? *read : n, tabList_[static_cast<std::size_t>(i)]);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int i = 0; i < n; ++i) tabList_[static_cast<std::size_t>(i)] = keyed[static_cast<std::size_t>(i)].second;
+  for (TWinControl* w : tabList_) w->tabOrderRead_.reset();
+  ApplyTabOrder();
   if (Parent() && !widget_) {
     CreateHandle();
     Parent()->ApplyTabOrder();

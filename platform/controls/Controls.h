@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -483,6 +484,9 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   void Broadcast(TMessage& message);
 
   int TabOrder() const;
+  /// While a form is read, the order is kept and the parent's Loaded sorts its children by
+  /// the orders read (ties and orders out of range in file order), so that the orders a
+  /// writer stores read back as they were, whatever the file held.
   void SetTabOrder(int order);
   bool TabStop() const { return tabStop_; }
   /// Whether Tab reaches the control (a click focuses it either way).
@@ -557,6 +561,9 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   /// Where the widget lies in its parent widget (or on the screen for a top-level); a form
   /// whose stored size includes its window frame returns the client area here.
   virtual TRect WidgetBounds() const { return BoundsRect(); }
+  /// The widget's size; WidgetBounds' own is cut where its far edge would pass the integer
+  /// limit, and a position never changes a size.
+  virtual TPoint WidgetExtent() const { return {Width(), Height()}; }
   /// The bounds that correspond to a widget geometry the window system chose.
   virtual TRect BoundsFromWidget(const TRect& widgetRect) const { return widgetRect; }
   /// Fills the background of the invalid area before the graphic children paint.
@@ -582,6 +589,10 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   void RemoveControl(TControl* c);
   void PlaceWidget();
   QRect PlacedGeometry() const;
+  void PlaceChildWidgets();
+  /// Where the widget's origin lies in the control's client coordinates: not 0 where a
+  /// control larger than can show is handed to Qt cut down at its start.
+  TPoint WidgetOffset() const;
   void WidgetMoved(const TRect& widgetRect);
   void BoundsUpdated();
   void RenderInvalid();
@@ -628,6 +639,7 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   QWidget* widget_ = nullptr;
   bool tabStop_ = false;
   int tabOrder_ = -1;  ///< requested before the control had a parent
+  std::optional<int> tabOrderRead_;  ///< requested while a form was read
   bool aligning_ = false;
   bool placing_ = false;
   bool accessibleChildren_ = true;

@@ -376,6 +376,15 @@ void TCustomLabel::AdjustBounds() {
   canvas->BeginMeasure();
   try {
     DoDrawText(rect, DT_EXPANDTABS | DT_CALCRECT | (wordWrap_ ? DT_WORDBREAK : 0));
+    // A word wider than the label widens it, and the wider label may take more words on a
+    // line: measure again at the new width, as the label paints, until the size holds
+    // (twice at most, as the widest word is then the width).
+    for (int pass = 0; wordWrap_ && pass < 3 && rect.Right > ClientWidth(); ++pass) {
+      TRect wider = Rect(0, 0, rect.Right, rect.Bottom);
+      DoDrawText(wider, DT_EXPANDTABS | DT_CALCRECT | DT_WORDBREAK);
+      if (wider.Right == rect.Right && wider.Bottom == rect.Bottom) break;
+      rect = wider;
+    }
   } catch (...) {
     canvas->EndMeasure();
     throw;
@@ -674,9 +683,13 @@ class TItemDelegate : public QStyledItemDelegate {
     if (r.isEmpty()) return;
     const TOwnerDrawState state = StateOf(option);
     TBitmap bitmap;
-    PrepareBitmap(bitmap, *painter, r.topLeft(), r.size());
-    Guarded([&] { control_->PaintItem(index.row(), ToTRect(r), state, bitmap); });
-    DrawBitmap(*painter, r.topLeft(), bitmap);
+    bool painted = false;
+    Guarded([&] {
+      PrepareBitmap(bitmap, *painter, r.topLeft(), r.size());
+      control_->PaintItem(index.row(), ToTRect(r), state, bitmap);
+      painted = true;
+    });
+    if (painted) DrawBitmap(*painter, r.topLeft(), bitmap);
     if (state.Contains(TOwnerDrawStateItem::odFocused)) DrawFocus(painter, combo_, r);
   }
 
@@ -762,9 +775,13 @@ void TComboWidget::paintEvent(QPaintEvent* event) {
   if (hasFocus()) state.Include(TOwnerDrawStateItem::odSelected).Include(TOwnerDrawStateItem::odFocused);
   if (!isEnabled()) state.Include(TOwnerDrawStateItem::odDisabled);
   TBitmap bitmap;
-  PrepareBitmap(bitmap, painter, face.topLeft(), face.size());
-  Guarded([&] { Control()->PaintItem(Control()->ItemIndex(), ToTRect(face), state, bitmap); });
-  DrawBitmap(painter, face.topLeft(), bitmap);
+  bool painted = false;
+  Guarded([&] {
+    PrepareBitmap(bitmap, painter, face.topLeft(), face.size());
+    Control()->PaintItem(Control()->ItemIndex(), ToTRect(face), state, bitmap);
+    painted = true;
+  });
+  if (painted) DrawBitmap(painter, face.topLeft(), bitmap);
   if (hasFocus()) DrawFocus(&painter, this, face);
 }
 

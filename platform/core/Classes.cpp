@@ -40,6 +40,12 @@ bool TMethodTable::Contains(std::string_view name) const {
   return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; });
 }
 
+std::vector<std::string> TMethodTable::Names() const {
+  std::vector<std::string> names;
+  for (const Entry& e : entries_) names.push_back(e.name);
+  return names;
+}
+
 const TClassInfo& TComponent::StaticClass() {
   static const TClassInfo info("TComponent", &TPersistent::StaticClass(),
                                {StringProp<TComponent>("Name", &TComponent::Name, &TComponent::SetName)

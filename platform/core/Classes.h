@@ -169,6 +169,8 @@ class QTK_PLATFORM_EXPORT TMethodTable {
     return nullptr;
   }
   bool Contains(std::string_view name) const;
+  /// The handlers' names, in the order they were added.
+  std::vector<std::string> Names() const;
 
  private:
   struct HolderBase {

@@ -62,4 +62,10 @@ const TClassInfo* FindClass(std::string_view name) {
   return nullptr;
 }
 
+std::vector<const TClassInfo*> RegisteredClasses() {
+  std::vector<const TClassInfo*> out;
+  for (const auto& entry : Registry()) out.push_back(entry.second);
+  return out;
+}
+
 }  // namespace qtk

@@ -129,6 +129,8 @@ class QTK_PLATFORM_EXPORT TClassInfo {
 /// Class registry: form files create components by class name.
 QTK_PLATFORM_EXPORT void RegisterClass(const TClassInfo& cls);
 QTK_PLATFORM_EXPORT const TClassInfo* FindClass(std::string_view name);
+/// Every registered class, by name.
+QTK_PLATFORM_EXPORT std::vector<const TClassInfo*> RegisteredClasses();
 
 // ---- property builders ----------------------------------------------------------
 

@@ -14,13 +14,18 @@ namespace qtk {
 
 namespace {
 
-// A fault in one property line; the caller adds source, line and context.
+// A fault in one property line; the caller adds source, place and context.
 struct TProblem {
   std::string Reason;
-  int Line = 0;  // 0: the property's own line
+  int Line = 0;  // 0: the place the caller gives
+  int Column = 0;
 };
 
-[[noreturn]] void Problem(std::string reason, int line = 0) { throw TProblem{std::move(reason), line}; }
+[[noreturn]] void Problem(std::string reason) { throw TProblem{std::move(reason)}; }
+// A fault of the value `v`, at its place.
+[[noreturn]] void Problem(std::string reason, const TFormValue& v) {
+  throw TProblem{std::move(reason), v.Line, v.Column};
+}
 
 std::string Expected(std::string_view what, const TFormValue& v) {
   return Fmt("expected %s, found %s", {what, v.Describe()});
@@ -65,14 +70,26 @@ std::int64_t CheckedInt(const TFormValue& v, std::int64_t lo, std::int64_t hi) {
 
 std::int64_t Ordinal(const TEnumInfo& info, const TFormValue& v) {
   const std::string what = Fmt("a %s identifier", {info.TypeName});
-  if (v.Kind != TFormValue::TKind::Identifier) Problem(Expected(what, v), v.Line);
+  if (v.Kind != TFormValue::TKind::Identifier) Problem(Expected(what, v), v);
   const auto ord = info.Ordinal(v.Text);
-  if (!ord) Problem(Expected(what, v), v.Line);
+  if (!ord) Problem(Expected(what, v), v);
   return *ord;
 }
 
-// The stored value `v` as property `prop` takes it (not for events and object properties).
+TPropValue ConvertAt(const TPropInfo& prop, const TFormValue& v);
+
+// The stored value `v` as property `prop` takes it (not for events and object properties);
+// a fault is placed at the value.
 TPropValue Convert(const TPropInfo& prop, const TFormValue& v) {
+  try {
+    return ConvertAt(prop, v);
+  } catch (TProblem& p) {
+    if (!p.Line) p.Line = v.Line, p.Column = v.Column;
+    throw;
+  }
+}
+
+TPropValue ConvertAt(const TPropInfo& prop, const TFormValue& v) {
   using K = TFormValue::TKind;
   switch (prop.Kind) {
     case TTypeKind::Integer:
@@ -108,7 +125,7 @@ TPropValue Convert(const TPropInfo& prop, const TFormValue& v) {
       if (v.Kind != K::List) Problem(Expected("an item list", v));
       TPropValue::Strings items;
       for (const TFormValue& item : v.Items) {
-        if (item.Kind != K::String) Problem(Expected("a string item", item), item.Line);
+        if (item.Kind != K::String) Problem(Expected("a string item", item), item);
         items.push_back(item.Text);
       }
       return items;
@@ -123,38 +140,50 @@ TPropValue Convert(const TPropInfo& prop, const TFormValue& v) {
 }
 
 // A component reference names a component of the root (or the root itself); nil is none.
+// A qualified name (Form1.Edit1) starts with the root's name.
 void SetReference(TComponent* root, TPersistent& obj, const TPropInfo& prop, const TFormValue& v) {
-  if (v.Kind != TFormValue::TKind::Identifier) Problem(Expected("a component name", v));
+  if (v.Kind != TFormValue::TKind::Identifier) Problem(Expected("a component name", v), v);
   TComponent* ref = nullptr;
   if (!SameText(v.Text, "nil")) {
-    ref = SameText(v.Text, root->Name()) ? root : root->FindComponent(v.Text);
-    if (!ref) Problem(Fmt("%s has no component named %s", {root->Name(), v.Text}));
+    std::string_view name = v.Text;
+    if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) {
+      const std::string_view owner = name.substr(0, dot);
+      if (!SameText(owner, root->Name()))
+        Problem(Fmt("%s names a component of %s; a form file refers to its own form's components (%s.Name)",
+                    {v.Text, owner, root->Name()}),
+                v);
+      name = name.substr(dot + 1);
+      if (name.find('.') != std::string_view::npos)
+        Problem(Fmt("%s has more than one '.': a reference is Name or %s.Name", {v.Text, root->Name()}), v);
+    }
+    ref = SameText(name, root->Name()) ? root : root->FindComponent(name);
+    if (!ref) Problem(Fmt("%s has no component named %s", {root->Name(), name}), v);
     if (!ref->InheritsFrom(*prop.RefClass))
-      Problem(Fmt("%s is a %s, not a %s", {v.Text, ref->ClassName(), prop.RefClass->Name()}));
+      Problem(Fmt("%s is a %s, not a %s", {v.Text, ref->ClassName(), prop.RefClass->Name()}), v);
   }
   prop.Set(obj, TPropValue(static_cast<TPersistent*>(ref)));
 }
 
 void BindEvent(TComponent* root, TPersistent& obj, const TPropInfo& prop, const TFormValue& v) {
-  if (v.Kind != TFormValue::TKind::Identifier) Problem(Expected("a handler name", v));
+  if (v.Kind != TFormValue::TKind::Identifier) Problem(Expected("a handler name", v), v);
   const TMethodTable* table = root ? root->MethodTable() : nullptr;
   if (!table || !table->Contains(v.Text))
-    Problem(Fmt("%s has no handler %s", {root ? root->ClassName() : "the root", v.Text}));
+    Problem(Fmt("%s has no handler %s", {root ? root->ClassName() : "the root", v.Text}), v);
   if (!prop.Bind(obj, *table, v.Text))
-    Problem(Fmt("handler %s of %s does not take the parameters of %s", {v.Text, root->ClassName(), prop.Name}));
+    Problem(Fmt("handler %s of %s does not take the parameters of %s", {v.Text, root->ClassName(), prop.Name}), v);
 }
 
 // Runs `apply`, turning any fault into EReadError with the place it belongs to.
 template <class F>
-void At(std::string_view source, int line, std::string_view context, F&& apply) {
+void At(std::string_view source, int line, int column, std::string_view context, F&& apply) {
   try {
     apply();
   } catch (const TProblem& p) {
-    throw EReadError(FormErrorMessage(source, p.Line ? p.Line : line, context, p.Reason));
+    throw EReadError(FormErrorMessage(source, p.Line ? p.Line : line, p.Line ? p.Column : column, context, p.Reason));
   } catch (const EReadError&) {
     throw;
   } catch (const std::exception& e) {
-    throw EReadError(FormErrorMessage(source, line, context, e.what()));
+    throw EReadError(FormErrorMessage(source, line, column, context, e.what()));
   }
 }
 
@@ -163,20 +192,20 @@ class TFormReader {
   TFormReader(TComponent* root, std::string_view source) : root_(root), source_(source) {}
 
   void Read(const TFormObject& tree) {
-    At(source_, tree.Line, tree.Name, [&] {
+    At(source_, tree.Line, tree.Column, tree.Name, [&] {
       const TClassInfo* named = FindClass(tree.ClassName);
       if (!SameText(root_->ClassName(), tree.ClassName) && !(named && root_->InheritsFrom(*named)))
         Problem(Fmt("expected an object of class %s, found %s", {root_->ClassName(), tree.ClassName}));
     });
     root_->SetLoading(true);
     try {
-      At(source_, tree.Line, tree.Name, [&] { root_->SetName(UniqueRootName(tree.Name)); });
+      At(source_, tree.Line, tree.Column, tree.Name, [&] { root_->SetName(UniqueRootName(tree.Name)); });
       ReadBody(*root_, tree);
       // References may name components further down the file.
       for (const TPendingEvent& r : references_)
-        At(source_, r.Line, r.Context, [&] { SetReference(root_, *r.Object, *r.Prop, *r.Value); });
+        At(source_, r.Line, r.Column, r.Context, [&] { SetReference(root_, *r.Object, *r.Prop, *r.Value); });
       for (const TPendingEvent& e : events_)
-        At(source_, e.Line, e.Context, [&] { BindEvent(root_, *e.Object, *e.Prop, *e.Value); });
+        At(source_, e.Line, e.Column, e.Context, [&] { BindEvent(root_, *e.Object, *e.Prop, *e.Value); });
       if (auto* form = dynamic_cast<TForm*>(root_)) form->ScaleToScreen();
     } catch (...) {
       for (auto it = created_.rbegin(); it != created_.rend(); ++it) delete *it;
@@ -193,6 +222,7 @@ class TFormReader {
     const TFormValue* Value;
     std::string Context;
     int Line;
+    int Column;
   };
 
   // A second form of the same class gets Form1_1, Form1_2 ... beside the first.
@@ -210,14 +240,14 @@ class TFormReader {
   void ReadBody(TComponent& comp, const TFormObject& node) {
     for (const TFormProperty& p : node.Properties) {
       const std::string context = node.Name + "." + p.Path;
-      At(source_, p.Line, context, [&] {
+      At(source_, p.Line, p.Column, context, [&] {
         const TTarget t = Resolve(comp, p.Path);
         if (t.Prop->Kind == TTypeKind::Method) {
-          if (p.Value.Kind != TFormValue::TKind::Identifier) Problem(Expected("a handler name", p.Value));
-          events_.push_back({t.Object, t.Prop, &p.Value, context, p.Line});
+          if (p.Value.Kind != TFormValue::TKind::Identifier) Problem(Expected("a handler name", p.Value), p.Value);
+          events_.push_back({t.Object, t.Prop, &p.Value, context, p.Line, p.Column});
         } else if (t.Prop->Kind == TTypeKind::Component) {
-          if (p.Value.Kind != TFormValue::TKind::Identifier) Problem(Expected("a component name", p.Value));
-          references_.push_back({t.Object, t.Prop, &p.Value, context, p.Line});
+          if (p.Value.Kind != TFormValue::TKind::Identifier) Problem(Expected("a component name", p.Value), p.Value);
+          references_.push_back({t.Object, t.Prop, &p.Value, context, p.Line, p.Column});
         } else {
           const TPropValue value = Convert(*t.Prop, p.Value);
           if (!t.Prop->Set) Problem(Fmt("%s is read-only", {t.Prop->Name}));
@@ -230,7 +260,7 @@ class TFormReader {
 
   void ReadChild(TComponent& enclosing, const TFormObject& node) {
     TComponent* comp = nullptr;
-    At(source_, node.Line, node.Name, [&] {
+    At(source_, node.Line, node.Column, node.Name, [&] {
       const TClassInfo* cls = FindClass(node.ClassName);
       if (!cls) Problem(Fmt("class %s not found", {node.ClassName}));
       if (!cls->CanCreate()) Problem(Fmt("class %s cannot be created from a form file", {node.ClassName}));
@@ -295,7 +325,7 @@ void ReadComponentResource(TComponent* root, std::string_view resourceName) {
 void SetPropertyByPath(TComponent* root, std::string_view path, std::string_view valueText) {
   if (!root) throw EReadError(FormErrorMessage({}, 0, path, "no component to set a property of"));
   const TFormValue value = ParseFormValue(valueText, path);
-  At({}, 0, path, [&] {
+  At({}, 0, 0, path, [&] {
     TPersistent* start = root;
     std::string_view rest = path;
     const std::size_t dot = path.find('.');

@@ -7,7 +7,8 @@
 /// with reading over (the root no longer marked as loading), the root last so that its
 /// Loaded sees a complete tree.
 ///
-/// Errors raise EReadError "SOURCE(line): Component.Property: what was expected, found what".
+/// Errors raise EReadError "SOURCE(line:column): Component.Property: what was expected, found
+/// what".
 /// Components created by a failed read are freed again; the root keeps the properties that
 /// were applied to it before the error.
 

@@ -1,6 +1,7 @@
 #include "FormWriter.h"
 
 #include "Colors.h"
+#include "FormParser.h"
 #include "Controls.h"
 #include "TypInfo.h"
 
@@ -9,18 +10,22 @@ namespace qtk {
 std::string FormString(std::string_view text) {
   std::string out;
   bool quoted = false;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
     if (c < 32 || c == 127) {
       if (quoted) out += '\'';
       quoted = false;
       out += '#' + std::to_string(c);
+      ++i;
       continue;
     }
     if (!quoted) out += '\'';
     quoted = true;
-    out += ch;
-    if (ch == '\'') out += '\'';
+    // A reader refuses bytes that are not UTF-8: each goes out as U+FFFD.
+    const std::size_t n = Utf8Length(text, i);
+    out += n ? text.substr(i, n) : std::string_view("\xEF\xBF\xBD");
+    if (c == '\'') out += '\'';
+    i += n ? n : 1;
   }
   if (quoted) out += '\'';
   return out.empty() ? "''" : out;

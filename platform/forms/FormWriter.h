@@ -18,7 +18,8 @@ namespace qtk {
 /// the order they were created.
 QTK_PLATFORM_EXPORT std::string WriteComponentText(const TComponent* root);
 
-/// A string in form-file syntax: quoted, quotes doubled, control characters as `#nn`.
+/// A string in form-file syntax: quoted, quotes doubled, control characters as `#nn`, each
+/// byte that is not UTF-8 as U+FFFD (a reader refuses such bytes).
 QTK_PLATFORM_EXPORT std::string FormString(std::string_view text);
 
 }  // namespace qtk

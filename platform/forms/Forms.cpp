@@ -116,6 +116,11 @@ TRect TForm::WidgetBounds() const {
   return Bounds(SatAdd(Left(), border), SatAdd(Top(), border + caption), client.Right, client.Bottom);
 }
 
+TPoint TForm::WidgetExtent() const {
+  const TRect client = ClientRect();
+  return {client.Right, client.Bottom};
+}
+
 TRect TForm::BoundsFromWidget(const TRect& widgetRect) const {
   const int border = borderStyle_ == TFormBorderStyle::bsNone ? 0 : kFrameWidth;
   const int caption = borderStyle_ == TFormBorderStyle::bsNone ? 0 : kCaptionHeight;

@@ -71,6 +71,7 @@ class QTK_PLATFORM_EXPORT TForm : public TWinControl {
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void InitWidget() override;
   TRect WidgetBounds() const override;
+  TPoint WidgetExtent() const override;
   TRect BoundsFromWidget(const TRect& widgetRect) const override;
   void TextChanged() override;
   void VisibleChanged() override;

@@ -112,16 +112,18 @@ class TXDisplay {
   // Real X input, at points of the window's client area.
   void Click(QPoint p) {
     const QRect w = WindowRect();
+    const QImage before = WindowShot();
     // No --sync: it waits for the pointer to move, for ever when it is there already.
     Tool("xdotool", {"mousemove", QString::number(w.x() + p.x()), QString::number(w.y() + p.y()), "sleep", "0.1",
                      "click", "1"});
-    Settle();
+    Settle(before);
   }
   void Key(const QString& keys) {
     QStringList args = keys.split(' ');
     args.prepend("key");
+    const QImage before = WindowShot();
     Tool("xdotool", args);
-    Settle();
+    Settle(before);
   }
 
   // Writes `text` to the program's standard input and waits until its window has settled.
@@ -213,8 +215,11 @@ class TXDisplay {
   }
 
   // Lets the program handle what the server sent it and paint: until the window shows
-  // something and two pictures of it in a row agree (at most a few seconds).
-  void Settle() const {
+  // something and two pictures of it in a row agree (at most a few seconds). After input,
+  // `before` is what the window showed before it: on a busy machine the program may not
+  // have seen the input yet when two pictures first agree, so a picture equal to `before`
+  // counts as settled only after a second (input that changes nothing costs that second).
+  void Settle(const QImage& before = {}) const {
     QThread::msleep(150);
     QImage last;
     QElapsedTimer timer;
@@ -223,7 +228,8 @@ class TXDisplay {
       const QImage now = WindowShot();
       const bool painted = !now.isNull() && now != QImage(now.size(), now.format()).copy() &&
                            now.pixel(now.width() - 1, 0) != qRgb(0, 0, 0);
-      if (painted && now == last) return;
+      const bool unchanged = !before.isNull() && now == before && timer.elapsed() < 1000;
+      if (painted && now == last && !unchanged) return;
       last = now;
       QThread::msleep(150);
     }

@@ -1,0 +1,7 @@
+object Form: TForm
+  object Lbl: TLabel
+    Width = 30
+    Caption = 'ab cd extraordinarily'
+    WordWrap = True
+  end
+end
