@@ -95,16 +95,18 @@ class TPictureCanvas final : public TCanvas {
 };
 
 // A band of rows worth a thread of its own, in pixels of the picture's part: below this,
-// waking another thread costs more than it saves. The fan steps each spoke that crosses a
-// row and fills a run per step, and the ellipses take a root per ellipse on half the
-// rows, so even the demo's window (429 x 291) is worth a thread per 2^13 pixels. The
-// fills of plain rows (bands, rectangles, the diagonal grid) only write memory, which one
-// thread does about as fast as two until the picture outgrows the caches.
+// waking another thread costs more than it saves (a sleeping worker takes some 15 us to
+// start). The fan steps each spoke that crosses a row and fills a run per step, and the
+// ellipses take a root per ellipse on half the rows, so the demo's window (429 x 291) is
+// worth seven threads to the fan and three to the ellipses; beyond those, more threads
+// only add CPU time there. The fills of plain rows (bands, rectangles, the diagonal grid)
+// only write memory, which one thread does about as fast as two until the picture
+// outgrows the caches.
 std::int64_t PixelsPerThread(TGradType type) {
   switch (type) {
-    case TGradType::gtRadial:
+    case TGradType::gtRadial: return std::int64_t{1} << 14;
     case TGradType::gtEllipticFull:
-    case TGradType::gtEllipticFit: return std::int64_t{1} << 13;
+    case TGradType::gtEllipticFit: return std::int64_t{1} << 15;
     default: return std::int64_t{1} << 22;
   }
 }

@@ -44,8 +44,6 @@ void Wake(std::atomic<std::uint32_t>& word, int sleepers) {
 #endif
 }
 
-constexpr int kFanOut = 2;  // wakes a worker makes before its parts
-
 constexpr int kBits = 16;  // of a part's number and of the count in next_
 constexpr std::uint64_t kMask = (std::uint64_t{1} << kBits) - 1;
 std::uint64_t Pack(std::uint32_t generation, int count, int index) {
@@ -76,8 +74,8 @@ TBandWorkers& TBandWorkers::Instance() {
   return *workers;
 }
 
-TBandWorkers::TBandWorkers(int threads) {
-  for (int i = 1; i < threads; ++i) std::thread([this] { Serve(); }).detach();
+TBandWorkers::TBandWorkers(int threads) : workers_(threads - 1), slots_(std::make_unique<TSlot[]>(threads - 1)) {
+  for (int i = 0; i < workers_; ++i) std::thread([this, i] { Serve(i); }).detach();
 }
 
 // A paint already running on another thread makes this one run its parts alone.
@@ -90,14 +88,15 @@ void TBandWorkers::Share(TCall call, const void* part, int count) {
   call_ = call, part_ = part;
   error_ = nullptr;
   left_.store(static_cast<std::uint32_t>(count), std::memory_order_relaxed);
-  const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
+  const std::uint32_t generation = ++generation_;
   next_.store(Pack(generation, count, 0), std::memory_order_release);
-  // The workers wait on the generation alone, so they wake without queueing for a lock.
-  // Each wake costs the waker some microseconds, so the wakes spread as a tree: this
-  // thread wakes a few, and each worker that wakes wakes a few more before its parts.
-  toWake_.store(count - 1, std::memory_order_relaxed);
-  generation_.store(generation, std::memory_order_release);
-  WakeSome();
+  // Each worker sleeps on a word of its own, so a job wakes only the workers it needs,
+  // and always the same first ones: the threads, caches and cores that the last paint
+  // used. Each wake costs the waker some microseconds, so the wakes spread as a binary
+  // tree, each worker waking two more before its parts, and this thread starts on its own
+  // parts at once.
+  helpers_.store(std::min(count - 1, workers_), std::memory_order_relaxed);
+  WakeChildren(-1, generation);
   Work(next_.load(std::memory_order_acquire));
   // The other threads' parts end about when this one's does: wait for them awake a while
   // before sleeping, since a sleeper wakes some 10 us late.
@@ -132,23 +131,25 @@ void TBandWorkers::Work(std::uint64_t taken) {
   }
 }
 
-// Wakes up to kFanOut (2) of the workers still to wake for the job.
-void TBandWorkers::WakeSome() {
-  int left = toWake_.load(std::memory_order_relaxed), some = 0;
-  do {
-    some = std::min(left, kFanOut);
-  } while (some > 0 && !toWake_.compare_exchange_weak(left, left - some, std::memory_order_relaxed));
-  if (some > 0) Wake(generation_, some);
+// Wakes the children of worker `worker` (-1: the calling thread) in the tree of the job's
+// helpers: workers 2 * worker + 2 and 2 * worker + 3.
+void TBandWorkers::WakeChildren(int worker, std::uint32_t generation) {
+  const int helpers = helpers_.load(std::memory_order_relaxed);
+  for (int child = 2 * worker + 2; child <= 2 * worker + 3 && child < helpers; ++child) {
+    slots_[child].Generation.store(generation, std::memory_order_release);
+    Wake(slots_[child].Generation, 1);
+  }
 }
 
-void TBandWorkers::Serve() {
+void TBandWorkers::Serve(int worker) {
+  std::atomic<std::uint32_t>& word = slots_[worker].Generation;
   std::uint32_t seen = 0;
   for (;;) {
-    WaitWhile(generation_, seen);
-    seen = generation_.load(std::memory_order_acquire);
+    WaitWhile(word, seen);
+    seen = word.load(std::memory_order_acquire);
     const std::uint64_t taken = next_.load(std::memory_order_acquire);
     const int count = static_cast<int>(taken >> kBits & kMask), index = static_cast<int>(taken & kMask);
-    if (index + 1 < count) WakeSome();  // while two parts or more are left
+    if (index + 1 < count) WakeChildren(worker, seen);  // while two parts or more are left
     Work(taken);
   }
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -39,8 +40,8 @@ class TBandWorkers {
   explicit TBandWorkers(int threads);
   void Share(TCall call, const void* part, int count);
   void Work(std::uint64_t taken);
-  void WakeSome();
-  void Serve();
+  void WakeChildren(int worker, std::uint32_t generation);
+  void Serve(int worker);
 
   std::mutex running_;  // one job at a time
   // The job's call: read only by a thread that has taken one of its parts, and written
@@ -51,8 +52,14 @@ class TBandWorkers {
   // parts are taken by compare and exchange, so no worker takes a part of a job that has
   // ended.
   std::atomic<std::uint64_t> next_{0};
-  std::atomic<std::uint32_t> generation_{0};  // waited on by idle workers
-  std::atomic<int> toWake_{0};                // workers still to wake for the job
+  std::uint32_t generation_ = 0;  // of the latest job, under running_
+  // Per worker, the generation of the last job it was woken for, which it sleeps on.
+  struct alignas(64) TSlot {
+    std::atomic<std::uint32_t> Generation{0};
+  };
+  const int workers_;
+  const std::unique_ptr<TSlot[]> slots_;
+  std::atomic<int> helpers_{0};  // the workers the latest job wakes: 0 .. helpers_ - 1
   std::atomic<std::uint32_t> left_{0};        // parts not yet done, waited on by the caller
   std::mutex errorMutex_;
   std::exception_ptr error_;

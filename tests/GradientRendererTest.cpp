@@ -134,16 +134,17 @@ TEST_P(GradientOracle, FastRendererDrawsTheSamePixels) {
   }
 }
 
-// Sizes from empty and tiny on; 91 x 90 to 181 x 182 lie either side of the pixels that
-// bring the fan and the ellipses a second band and more.
+// Sizes from empty and tiny on; 127 x 129 and 128 x 129 lie either side of the pixels that
+// bring the fan a second band, 181 x 181 and 181 x 182 of those that bring the ellipses one.
 INSTANTIATE_TEST_SUITE_P(
     AllFills, GradientOracle,
     ::testing::Combine(::testing::ValuesIn(kTypes),
                        ::testing::Values(TPictureSize{0, 0}, TPictureSize{1, 1}, TPictureSize{1, 7},
                                          TPictureSize{7, 1}, TPictureSize{2, 3}, TPictureSize{3, 4},
                                          TPictureSize{5, 12}, TPictureSize{7, 5}, TPictureSize{10, 10},
-                                         TPictureSize{100, 100}, TPictureSize{121, 121}, TPictureSize{91, 90},
-                                         TPictureSize{128, 129}, TPictureSize{181, 182}, TPictureSize{429, 291},
+                                         TPictureSize{100, 100}, TPictureSize{121, 121}, TPictureSize{127, 129},
+                                         TPictureSize{128, 129}, TPictureSize{181, 181}, TPictureSize{181, 182},
+                                         TPictureSize{429, 291},
                                          TPictureSize{1920, 1080})),
     [](const auto& info) {
       const TPictureSize size = std::get<1>(info.param);
