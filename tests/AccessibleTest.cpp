@@ -164,7 +164,7 @@ TEST_F(DemoTree, TheWindowHoldsEveryControlOnceInFormOrderWithRoleNameAndState) 
       // Qt names a combo box on Linux by its text; a label is a relation there (Labels test).
       {Q::ComboBox, "fsNone", "fsNone", false, false},
       {Q::ComboBox, "Centered", "Centered", false, false},
-      {Q::EditableText, "", "Hello World!", false, false},
+      {Q::EditableText, "Caption", "Hello World!", false, false},  // a name the program gives it
       {Q::ComboBox, colour, colour, false, false},
   };
   QAccessibleInterface* window = Window();
@@ -382,6 +382,23 @@ TEST_F(DemoTree, LabelsNameTheirControlsAndFollowTheirCaptions) {
   form->SBarAngle = nullptr;
   EXPECT_EQ(form->Label4->FocusControl(), nullptr);
   EXPECT_TRUE(ChildNamed(Window(), "Angle")->relations().isEmpty());
+}
+
+TEST_F(DemoTree, AProgramsNameStandsAboveALabelsAndGoesToEveryNewWidget) {
+  // The demo names its caption field, which no label names; a new widget keeps the name.
+  form->EdCaption->SetParent(nullptr);
+  form->EdCaption->SetParent(form);
+  EXPECT_EQ(Name(Of(host.ComponentWidget("EdCaption"))), "Caption");
+
+  TComboBox* frames = form->ComboBox1;  // named "Frame Style" by Label1
+  frames->SetAccessibleName("Frames");
+  EXPECT_EQ(frames->Widget()->accessibleName(), "Frames");
+  form->Label1->SetCaption("Frame");
+  EXPECT_EQ(frames->Widget()->accessibleName(), "Frames");
+  frames->SetStyle(TComboBoxStyle::csDropDown);  // a widget of the new style
+  EXPECT_EQ(frames->Widget()->accessibleName(), "Frames");
+  frames->SetAccessibleName({});
+  EXPECT_EQ(frames->Widget()->accessibleName(), "Frame");
 }
 
 // A combo box control named by a label, beside Qt's own combo box with a QLabel buddy on the

@@ -85,7 +85,7 @@ TEST_P(DemoAtSpi, AScreenReaderFindsReadsAndWorksEveryControl) {
       {"push button", "Select Font", {}},
       {"combo box", "fsNone", {}},
       {"combo box", "Centered", {}},
-      {"text", "", {"editable"}},
+      {"text", "Caption", {"editable"}},
       {"combo box", "clSilver", {}},
   };
   const auto children = Children(frame);
