@@ -101,7 +101,7 @@ TEST_P(DemoAtSpi, AScreenReaderFindsReadsAndWorksEveryControl) {
     }
   }
   // Labels point at the controls they name, and a combo box, which Qt names by its text,
-  // back at its label, as Orca reads "Frame Style, fsNone combo box".
+  // back at its label, so that a reader says "Frame Style, fsNone combo box".
   EXPECT_EQ(Named(children, "label", "Background Color")->value("labelFor").toArray(), QJsonArray{"clSilver"});
   EXPECT_EQ(Named(children, "label", "Text Angle")->value("labelFor").toArray(), QJsonArray{"Text Angle"});
   for (const auto& [combo, label] : {std::pair{"fsNone", "Frame Style"}, std::pair{"Centered", "Text Alignment"},
