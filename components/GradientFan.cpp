@@ -498,6 +498,7 @@ class TFanRow {
   // right half over it.
   void Draw(const TRowPainter& row, const TPixel* colors) {
     const int a = steps_.SweptA, b = steps_.SweptB;
+    if (a <= b && DrawMirrored(row, a, b, colors)) return;
     for (int side : {1, 0}) {
       if (a > b) {
         for (int i = steps_.First; i <= steps_.Last; ++i) Step(row, i, side, colors[i]);
@@ -515,6 +516,117 @@ class TFanRow {
   void Step(const TRowPainter& row, int i, int side, TPixel color) const {
     Fill(row, i, side, color);
     Lines(row, i, side, color);
+  }
+  // The pixels a side's sweep of triangles a..b writes: runs from x towards end (right
+  // of x going right, left of it going left), the first of step From.
+  struct TSweepRange {
+    int From;
+    std::int64_t X, End;
+    bool Rightwards;
+  };
+  TSweepRange SweepRange(int side, int a, int b) {
+    const std::int64_t left = left_, right = right_;
+    const std::int32_t* bounds = bounds_.Side(side);
+    auto bound = [&](int k) { return std::int64_t{bounds[k]}; };
+    const std::int64_t next = x_[2 * (b + 1) + side];
+    const TRun& last = runs_[2 * b + side];
+    // Crossings move right from spoke to spoke on the right half below the centre and on
+    // the left half above it.
+    if ((side == 0) == (y_ >= centreY_)) {
+      const std::int64_t end = std::clamp(std::max(next, last.second), left, right);
+      const int from = bound(a) > left ? a : LastStepNear(a, b, hints_[side], [&](int k) { return bound(k) <= left; });
+        return {from, std::max(bound(from), left), end, true};
+    }
+    const std::int64_t end = std::clamp(std::min(next, last.first), left, right);
+    const int from = bound(a) < right ? a : LastStepNear(a, b, hints_[side], [&](int k) { return bound(k) >= right; });
+    return {from, std::min(bound(from), right), end, false};
+  }
+  // The step whose colour a sweep of side `side` gives pixel p of its range: the first
+  // of From..b - 1 whose run ends beyond p, else b.
+  int SweptStep(int side, const TSweepRange& range, int b, std::int64_t p) const {
+    const std::int32_t* ends = bounds_.Side(side) + 1;
+    int lo = range.From, hi = b;  // the answer lies in lo..hi
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      const bool beyond = range.Rightwards ? ends[mid] > p : ends[mid] <= p;
+      (beyond ? hi : lo) = beyond ? mid : mid + 1;
+    }
+    return lo;
+  }
+  // The row with its left sweep copied from the mirror of the right one (x <-> 2 C.X - x),
+  // where the two halves' runs agree: the left bounds are 2 C.X + 1 minus the right ones
+  // but at steep spokes whose left line pixel lies one further out (TSpokeBounds), which
+  // change at most the pixel at that bound; pixels whose mirror lies outside the right
+  // sweep are found one by one. The halves touch only on the centre column, which the
+  // right half draws, so the left half is drawn left of it, and after the right one.
+  // False, drawing nothing, where the mirror would leave more than a few pixels to find.
+  bool DrawMirrored(const TRowPainter& row, int a, int b, const TPixel* colors) {
+    const std::int64_t cx = 2 * std::int64_t{centre_.X};  // twice the centre column, for mirrors
+    const TSweepRange leftRange = SweepRange(1, a, b);
+    const std::int64_t l1 = leftRange.Rightwards ? leftRange.X : leftRange.End;
+    const std::int64_t l2 = std::min(leftRange.Rightwards ? leftRange.End : leftRange.X, cx / 2);
+    if (l1 < l2 && (cx - (l2 - 1) < left_ || cx - l1 >= right_)) {
+      // Mirrors outside the clip: worth it only for a column or so.
+      const std::int64_t outside = std::max<std::int64_t>(0, left_ - (cx - (l2 - 1))) + std::max<std::int64_t>(0, cx - l1 - (right_ - 1));
+      if (outside > 2) return false;
+    }
+    // The right half up to its sweep, which leaves the sweep's pixels its own.
+    for (int i = steps_.First; i < a; ++i) Step(row, i, 0, colors[i]);
+    const TSweepRange rightRange = SweepRange(0, a, b);
+    Sweep(row, 0, a, b, colors);
+    const std::int64_t r1 = rightRange.Rightwards ? rightRange.X : rightRange.End;
+    const std::int64_t r2 = rightRange.Rightwards ? rightRange.End : rightRange.X;
+    // The left sweep: mirrored where the mirror lies in the right sweep, found elsewhere.
+    if (l1 < l2) {
+      const std::int64_t m1 = std::max(l1, cx - (r2 - 1)), m2 = std::min(l2, cx - r1 + 1);
+      auto find = [&](std::int64_t p1, std::int64_t p2) {
+        for (std::int64_t p = p1; p < p2; ++p) row.At(p) = colors[SweptStep(1, leftRange, b, p)];
+      };
+      if (m1 < m2) {
+        find(l1, m1);
+        row.Mirror(m1, m2, cx);
+        find(m2, l2);
+        // The steep spokes whose left bound is one further out than the mirror's, found
+        // four at a time: one a row or none, mostly.
+        const std::int32_t *lefts = bounds_.Side(1), *rights = bounds_.Side(0);
+        const std::uint32_t twice = static_cast<std::uint32_t>(cx);
+        auto patch = [&](int k) {
+          if (static_cast<std::uint32_t>(lefts[k]) + static_cast<std::uint32_t>(rights[k]) == twice &&
+              lefts[k] >= m1 && lefts[k] < m2)
+            row.At(lefts[k]) = colors[SweptStep(1, leftRange, b, lefts[k])];
+        };
+        typedef std::uint32_t TUInt4 __attribute__((vector_size(16)));
+        const TUInt4 twiceFour = TUInt4{} + twice;
+        int k = a;
+        for (; k + 3 <= b; k += 4) {
+          TUInt4 l, r;
+          std::memcpy(&l, lefts + k, sizeof l);
+          std::memcpy(&r, rights + k, sizeof r);
+          const TUInt4 hit = (TUInt4)(l + r == twiceFour);
+          std::uint64_t halves[2];
+          std::memcpy(halves, &hit, sizeof halves);
+          if ((halves[0] | halves[1]) != 0) [[unlikely]]
+            for (int j = k; j < k + 4; ++j) patch(j);
+        }
+        for (; k <= b; ++k) patch(k);
+      } else {
+        find(l1, l2);
+      }
+    }
+    // The left half's steps before its sweep, which the sweep's pixels cover.
+    const TRowPainter leftOfSweep = row.Within(left_, std::min(l1, cx / 2));
+    const TRowPainter rightOfSweep = row.Within(std::max(l1, l2), cx / 2);
+    for (int i = steps_.First; i < a; ++i) {
+      Step(leftOfSweep, i, 1, colors[i]);
+      Step(rightOfSweep, i, 1, colors[i]);
+    }
+    // Both halves' steps after their sweeps, and their last lines.
+    for (int i = b + 1; i <= steps_.Last; ++i) Step(row, i, 0, colors[i]);
+    Lines(row, n_, 0, colors[n_ - 1]);
+    const TRowPainter leftHalf = row.Within(left_, cx / 2);
+    for (int i = b + 1; i <= steps_.Last; ++i) Step(leftHalf, i, 1, colors[i]);
+    Lines(leftHalf, n_, 1, colors[n_ - 1]);
+    return true;
   }
   // Triangles a..b of a side, each between its two spokes. On a row the spokes' crossings
   // lie on one side of the centre line and move one way from spoke to spoke, and each

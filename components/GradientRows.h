@@ -105,6 +105,17 @@ class TPictureArea {
 class TRowPainter {
  public:
   TRowPainter(const TPictureArea& area, int y) : row_(area.Row(y)), left_(area.Clip().Left), right_(area.Clip().Right) {}
+  // The same row painted only within x1 <= x < x2 of its clip (an empty clip where they
+  // do not meet it).
+  TRowPainter Within(std::int64_t x1, std::int64_t x2) const {
+    TRowPainter within = *this;
+    within.left_ = std::clamp(x1, left_, right_);
+    within.right_ = std::clamp(x2, within.left_, right_);
+    within.row_ = row_ + (within.left_ - left_);
+    return within;
+  }
+  // The pixel at x, within the clip.
+  TPixel& At(std::int64_t x) const { return row_[x - left_]; }
   void Fill(std::int64_t x1, std::int64_t x2, TPixel color) const {
     x1 = std::max(x1, left_);
     x2 = std::min(x2, right_);
