@@ -561,13 +561,13 @@ class TFanRow {
   // right half draws, so the left half is drawn left of it, and after the right one.
   // False, drawing nothing, where the mirror would leave more than a few pixels to find.
   bool DrawMirrored(const TRowPainter& row, int a, int b, const TPixel* colors) {
-    const std::int64_t cx = 2 * std::int64_t{centre_.X};  // twice the centre column, for mirrors
+    const std::int64_t cx = centre_.X, twice = 2 * cx;  // pixel x mirrors pixel twice - x
     const TSweepRange leftRange = SweepRange(1, a, b);
     const std::int64_t l1 = leftRange.Rightwards ? leftRange.X : leftRange.End;
-    const std::int64_t l2 = std::min(leftRange.Rightwards ? leftRange.End : leftRange.X, cx / 2);
-    if (l1 < l2 && (cx - (l2 - 1) < left_ || cx - l1 >= right_)) {
+    const std::int64_t l2 = std::min(leftRange.Rightwards ? leftRange.End : leftRange.X, cx);
+    if (l1 < l2 && (twice - (l2 - 1) < left_ || twice - l1 >= right_)) {
       // Mirrors outside the clip: worth it only for a column or so.
-      const std::int64_t outside = std::max<std::int64_t>(0, left_ - (cx - (l2 - 1))) + std::max<std::int64_t>(0, cx - l1 - (right_ - 1));
+      const std::int64_t outside = std::max<std::int64_t>(0, left_ - (twice - (l2 - 1))) + std::max<std::int64_t>(0, twice - l1 - (right_ - 1));
       if (outside > 2) return false;
     }
     // The right half up to its sweep, which leaves the sweep's pixels its own.
@@ -578,25 +578,25 @@ class TFanRow {
     const std::int64_t r2 = rightRange.Rightwards ? rightRange.End : rightRange.X;
     // The left sweep: mirrored where the mirror lies in the right sweep, found elsewhere.
     if (l1 < l2) {
-      const std::int64_t m1 = std::max(l1, cx - (r2 - 1)), m2 = std::min(l2, cx - r1 + 1);
+      const std::int64_t m1 = std::max(l1, twice - (r2 - 1)), m2 = std::min(l2, twice - r1 + 1);
       auto find = [&](std::int64_t p1, std::int64_t p2) {
         for (std::int64_t p = p1; p < p2; ++p) row.At(p) = colors[SweptStep(1, leftRange, b, p)];
       };
       if (m1 < m2) {
         find(l1, m1);
-        row.Mirror(m1, m2, cx);
+        row.Mirror(m1, m2, twice);
         find(m2, l2);
         // The steep spokes whose left bound is one further out than the mirror's, found
         // four at a time: one a row or none, mostly.
         const std::int32_t *lefts = bounds_.Side(1), *rights = bounds_.Side(0);
-        const std::uint32_t twice = static_cast<std::uint32_t>(cx);
+        const std::uint32_t twice32 = static_cast<std::uint32_t>(twice);
         auto patch = [&](int k) {
-          if (static_cast<std::uint32_t>(lefts[k]) + static_cast<std::uint32_t>(rights[k]) == twice &&
+          if (static_cast<std::uint32_t>(lefts[k]) + static_cast<std::uint32_t>(rights[k]) == twice32 &&
               lefts[k] >= m1 && lefts[k] < m2)
             row.At(lefts[k]) = colors[SweptStep(1, leftRange, b, lefts[k])];
         };
         typedef std::uint32_t TUInt4 __attribute__((vector_size(16)));
-        const TUInt4 twiceFour = TUInt4{} + twice;
+        const TUInt4 twiceFour = TUInt4{} + twice32;
         int k = a;
         for (; k + 3 <= b; k += 4) {
           TUInt4 l, r;
@@ -614,8 +614,8 @@ class TFanRow {
       }
     }
     // The left half's steps before its sweep, which the sweep's pixels cover.
-    const TRowPainter leftOfSweep = row.Within(left_, std::min(l1, cx / 2));
-    const TRowPainter rightOfSweep = row.Within(std::max(l1, l2), cx / 2);
+    const TRowPainter leftOfSweep = row.Within(left_, std::min(l1, cx));
+    const TRowPainter rightOfSweep = row.Within(std::max(l1, l2), cx);
     for (int i = steps_.First; i < a; ++i) {
       Step(leftOfSweep, i, 1, colors[i]);
       Step(rightOfSweep, i, 1, colors[i]);
@@ -623,7 +623,7 @@ class TFanRow {
     // Both halves' steps after their sweeps, and their last lines.
     for (int i = b + 1; i <= steps_.Last; ++i) Step(row, i, 0, colors[i]);
     Lines(row, n_, 0, colors[n_ - 1]);
-    const TRowPainter leftHalf = row.Within(left_, cx / 2);
+    const TRowPainter leftHalf = row.Within(left_, cx);
     for (int i = b + 1; i <= steps_.Last; ++i) Step(leftHalf, i, 1, colors[i]);
     Lines(leftHalf, n_, 1, colors[n_ - 1]);
     return true;
