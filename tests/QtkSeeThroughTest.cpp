@@ -1,7 +1,7 @@
 // See-through widgets over Qt's own pixels: a transparent turned label or switch shows what
 // Qt paints beneath it (a gradient widget, a plain parent) exactly as the same component
-// shows it over the same background on a form, at device pixel ratios 1 and 2, and follows
-// a change beneath it in the next frame. A program of its own, for the screens of ratio 2.
+// shows it over the same background on a form, at device pixel ratios 1, 1.5, 2 and 3, and follows
+// a change beneath it in the next frame. A program of its own, for the screens of other ratios.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -220,8 +220,12 @@ TEST_P(SeeThrough, TheSwitchShowsWhatLiesBeneathItAndFollowsIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ratio, SeeThrough, ::testing::Values(1.0, 2.0),
-                         [](const auto& info) { return "x" + std::to_string(int(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Ratio, SeeThrough, ::testing::Values(1.0, 1.5, 2.0, 3.0),
+                         [](const auto& info) {
+                           const int hundredths = int(info.param * 100);
+                           return "x" + std::to_string(hundredths / 100) +
+                                  (hundredths % 100 ? "_" + std::to_string(hundredths % 100) : "");
+                         });
 
 }  // namespace
 }  // namespace qtk
