@@ -1582,6 +1582,11 @@ const QRegion& TWinControl::ChildWidgetRegion() const {
   return *covered;
 }
 
+bool TWinControl::RightToLeft() const {
+  if (widget_) return widget_->layoutDirection() == Qt::RightToLeft;
+  return QGuiApplication::layoutDirection() == Qt::RightToLeft;
+}
+
 double TWinControl::DeviceRatio() const {
   if (widget_) return ValidRatio(widget_->devicePixelRatioF());
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

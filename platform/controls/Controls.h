@@ -523,6 +523,9 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   /// The device pixel ratio the backing bitmap is drawn at: the widget's (that of the
   /// screen it is on), or the primary screen's before there is a widget.
   double DeviceRatio() const;
+  /// Whether Qt lays the widget out right to left (its layout direction), or before there
+  /// is a widget the application.
+  bool RightToLeft() const;
   /// A see-through control has no background of its own: where no graphic child paints
   /// opaquely, its surface shows what Qt painted beneath its widget (the parent widget's
   /// pixels, as beneath a Qt widget that does not fill its background), and see-through
