@@ -47,6 +47,8 @@ void TForm1::Loaded() {
   ComboBox1 = Field<TComboBox>(this, "ComboBox1");
   CBoxAlignment = Field<TComboBox>(this, "CBoxAlignment");
   EdCaption = Field<TEdit>(this, "EdCaption");
+  // No label stands beside the caption field to name it for a screen reader.
+  EdCaption->SetAccessibleName("Caption");
   OOButAutoCenter = Field<TOnOffBut>(this, "OOButAutoCenter");
   OOButTransparent = Field<TOnOffBut>(this, "OOButTransparent");
   OOButEnabled = Field<TOnOffBut>(this, "OOButEnabled");

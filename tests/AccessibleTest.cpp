@@ -6,6 +6,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -13,10 +16,13 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 #include <algorithm>
+#include <bit>
+#include <bitset>
 #include <functional>
 #include <limits>
 #include <utility>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +95,13 @@ class TEventRecorder {
       if (it->Type == type && it->Name == name) return &*it;
     return nullptr;
   }
+  // The types of the events about the interface `id`, in the order they came.
+  std::vector<QAccessible::Event> TypesOf(QAccessible::Id id) const {
+    std::vector<QAccessible::Event> types;
+    for (const TRecorded& e : Events())
+      if (e.Id == id) types.push_back(e.Type);
+    return types;
+  }
   void Clear() { Events().clear(); }
 
  private:
@@ -151,7 +164,7 @@ TEST_F(DemoTree, TheWindowHoldsEveryControlOnceInFormOrderWithRoleNameAndState) 
       // Qt names a combo box on Linux by its text; a label is a relation there (Labels test).
       {Q::ComboBox, "fsNone", "fsNone", false, false},
       {Q::ComboBox, "Centered", "Centered", false, false},
-      {Q::EditableText, "", "Hello World!", false, false},
+      {Q::EditableText, "Caption", "Hello World!", false, false},  // a name the program gives it
       {Q::ComboBox, colour, colour, false, false},
   };
   QAccessibleInterface* window = Window();
@@ -369,6 +382,185 @@ TEST_F(DemoTree, LabelsNameTheirControlsAndFollowTheirCaptions) {
   form->SBarAngle = nullptr;
   EXPECT_EQ(form->Label4->FocusControl(), nullptr);
   EXPECT_TRUE(ChildNamed(Window(), "Angle")->relations().isEmpty());
+}
+
+TEST_F(DemoTree, AProgramsNameStandsAboveALabelsAndGoesToEveryNewWidget) {
+  // The demo names its caption field, which no label names; a new widget keeps the name.
+  form->EdCaption->SetParent(nullptr);
+  form->EdCaption->SetParent(form);
+  EXPECT_EQ(Name(Of(host.ComponentWidget("EdCaption"))), "Caption");
+
+  TComboBox* frames = form->ComboBox1;  // named "Frame Style" by Label1
+  frames->SetAccessibleName("Frames");
+  EXPECT_EQ(frames->Widget()->accessibleName(), "Frames");
+  form->Label1->SetCaption("Frame");
+  EXPECT_EQ(frames->Widget()->accessibleName(), "Frames");
+  frames->SetStyle(TComboBoxStyle::csDropDown);  // a widget of the new style
+  EXPECT_EQ(frames->Widget()->accessibleName(), "Frames");
+  frames->SetAccessibleName({});
+  EXPECT_EQ(frames->Widget()->accessibleName(), "Frame");
+}
+
+// A combo box control named by a label, beside Qt's own combo box with a QLabel buddy on the
+// same form: a reader must meet the two alike, down to the label each is labelled by.
+class ComboBesideQts : public ::testing::Test {
+ protected:
+  ComboBesideQts() : form(new TForm(Application)) {
+    form->SetBounds(10, 10, 400, 120);
+    label = new TLabel(form.get());
+    label->SetParent(form.get());
+    label->SetCaption("Frame Style");
+    combo = new TComboBox(form.get());
+    combo->SetParent(form.get());
+    combo->SetBounds(10, 30, 150, 24);
+    label->SetFocusControl(combo);
+    auto* qtLabel = new QLabel("Frame Style", form->Widget());
+    qtCombo = new QComboBox(form->Widget());
+    qtCombo->setGeometry(200, 30, 150, 24);
+    qtLabel->setBuddy(qtCombo);
+    form->Show();
+    Settle();
+  }
+  QAccessibleInterface* Ours() { return Of(combo->Widget()); }
+  QAccessibleInterface* Qts() { return Of(qtCombo); }
+
+  // All that a reader can read of a combo box's interface, one line each.
+  static std::string Read(QAccessibleInterface* iface) {
+    std::ostringstream out;
+    out << "role " << iface->role() << "\n";
+    for (QAccessible::Text t : {QAccessible::Name, QAccessible::Value, QAccessible::Description, QAccessible::Help,
+                                QAccessible::Accelerator})
+      out << "text " << t << " '" << iface->text(t).toStdString() << "'\n";
+    static_assert(sizeof(QAccessible::State) == sizeof(quint64));
+    out << "state " << std::bitset<64>(std::bit_cast<quint64>(iface->state())) << "\n";
+    out << "children " << iface->childCount() << "\n";
+    for (int i = 0; i < iface->childCount(); ++i) {
+      QAccessibleInterface* child = iface->child(i);
+      out << "child " << i << " role " << child->role() << " value '" << child->text(QAccessible::Value).toStdString()
+          << "' index " << iface->indexOfChild(child) << "\n";
+      if (child->role() == QAccessible::List)
+        for (QAccessibleInterface* row : Children(child)) out << "  row " << row->role() << " " << Name(row) << "\n";
+    }
+    out << "focus child " << (iface->focusChild() ? iface->focusChild()->role() : QAccessible::NoRole) << "\n";
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    for (const QString& action : actions->actionNames())
+      out << "action " << action.toStdString() << ": " << actions->localizedActionDescription(action).toStdString()
+          << " keys " << actions->keyBindingsForAction(action).join(",").toStdString() << "\n";
+    for (const auto& [related, relation] : iface->relations())
+      out << "related " << relation << " role " << related->role() << " " << Name(related) << "\n";
+    return out.str();
+  }
+
+  std::unique_ptr<TForm> form;
+  TLabel* label;
+  TComboBox* combo;
+  QComboBox* qtCombo;
+};
+
+TEST_F(ComboBesideQts, AReaderMeetsBothAlikeAndEachLabelledByItsLabel) {
+  struct TCase {
+    const char* Name;
+    TComboBoxStyle Style;
+    std::vector<std::string> Items;
+    int Index;
+    const char* Typed;
+  };
+  const std::vector<TCase> cases = {
+      {"a list to pick from", TComboBoxStyle::csDropDownList, {"fsNone", "fsSimple", "fsLowered"}, 1, ""},
+      {"a box that takes typing", TComboBoxStyle::csDropDown, {"fsNone", "fsSimple"}, 0, "typed"},
+      {"an empty list: named by its label", TComboBoxStyle::csDropDownList, {}, -1, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    combo->SetStyle(c.Style);
+    combo->SetItemsList(c.Items);
+    combo->SetItemIndex(c.Index);
+    qtCombo->setEditable(c.Style == TComboBoxStyle::csDropDown);
+    // Rows changed as the control changes its own, keeping those that agree: Qt's list hands
+    // the interfaces of removed rows to the rows that take their place, unnamed.
+    int common = 0;
+    while (common < qtCombo->count() && common < static_cast<int>(c.Items.size()) &&
+           qtCombo->itemText(common).toStdString() == c.Items[common])
+      ++common;
+    while (qtCombo->count() > common) qtCombo->removeItem(qtCombo->count() - 1);
+    for (std::size_t i = common; i < c.Items.size(); ++i) qtCombo->addItem(QString::fromStdString(c.Items[i]));
+    qtCombo->setCurrentIndex(c.Index);
+    if (*c.Typed) {
+      combo->SetText(c.Typed);
+      qtCombo->setEditText(c.Typed);
+    }
+    Settle();
+    const std::string read = Read(Qts());
+    EXPECT_EQ(Read(Ours()), read);
+    EXPECT_NE(read.find("related 1 role 41 Frame Style"), std::string::npos) << read;  // Label, StaticText
+
+    // Opened and closed through the action, as a reader does.
+    for (int round = 0; round < 2; ++round) {
+      Ours()->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+      Qts()->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+      Settle();
+      EXPECT_EQ(Ours()->state().expanded, round == 0 && !c.Items.empty());  // an empty list does not open
+      EXPECT_EQ(Read(Ours()), Read(Qts())) << "round " << round;
+    }
+  }
+}
+
+TEST_F(ComboBesideQts, APickByTheKeyboardTellsTheReaderTheSame) {
+  combo->SetItemsList({"fsNone", "fsSimple"});
+  combo->SetItemIndex(0);
+  qtCombo->addItems({"fsNone", "fsSimple"});
+  (void)Ours(), (void)Qts();  // as a reader that has read both
+  TEventRecorder events;
+  std::vector<std::vector<QAccessible::Event>> told;
+  for (QAccessibleInterface* box : {Ours(), Qts()}) {
+    auto* widget = static_cast<QWidget*>(box->object());
+    widget->setFocus();
+    Settle();
+    events.Clear();  // the focus moving between the two is not the pick
+    QTest::keyClick(widget, Qt::Key_Down);
+    Settle();
+    told.push_back(events.TypesOf(QAccessible::uniqueId(box)));
+  }
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  EXPECT_EQ(qtCombo->currentIndex(), 1);
+  EXPECT_FALSE(told[1].empty());
+  EXPECT_EQ(told[0], told[1]);
+}
+
+TEST_F(ComboBesideQts, AHitTestFindsTheLineEditWhereItIsOnTheScreen) {
+  combo->SetStyle(TComboBoxStyle::csDropDown);
+  Settle();
+  const QLineEdit* edit = static_cast<QComboBox*>(combo->Widget())->lineEdit();
+  const QPoint middle = edit->mapToGlobal(edit->rect().center());
+  ASSERT_NE(Ours()->childAt(middle.x(), middle.y()), nullptr);
+  EXPECT_EQ(Ours()->childAt(middle.x(), middle.y())->object(), edit);
+  const QPoint off = combo->Widget()->mapToGlobal(QPoint(combo->Width() + 5, 5));
+  EXPECT_EQ(Ours()->childAt(off.x(), off.y()), nullptr);
+}
+
+TEST_F(ComboBesideQts, TheLabelsThatNameItFollowTheirFocusControl) {
+  // A second label on a panel elsewhere in the window, and one that names something else.
+  auto* panel = new TWinControl(form.get());
+  panel->SetParent(form.get());
+  panel->SetBounds(200, 60, 150, 40);
+  auto* second = new TLabel(form.get());
+  second->SetParent(panel);
+  second->SetCaption("Frames");
+  second->SetFocusControl(combo);
+  auto* other = new TLabel(form.get());
+  other->SetParent(form.get());
+  other->SetCaption("Other");
+  auto labels = [&] {
+    std::vector<std::string> names;
+    for (const auto& [related, relation] : Ours()->relations(QAccessible::Label)) names.push_back(Name(related));
+    return names;
+  };
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Frame Style", "Frames"}));
+  EXPECT_TRUE(Ours()->relations(QAccessible::Labelled).isEmpty());
+  label->SetFocusControl(nullptr);
+  EXPECT_EQ(labels(), std::vector<std::string>{"Frames"});
+  delete second;
+  EXPECT_TRUE(labels().empty());
 }
 
 TEST(FocusControl, AFormFileLinksALabelToAControlFurtherDownAndWritesItBack) {

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QRect>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AtSpiBus.h"
@@ -84,7 +85,7 @@ TEST_P(DemoAtSpi, AScreenReaderFindsReadsAndWorksEveryControl) {
       {"push button", "Select Font", {}},
       {"combo box", "fsNone", {}},
       {"combo box", "Centered", {}},
-      {"text", "", {"editable"}},
+      {"text", "Caption", {"editable"}},
       {"combo box", "clSilver", {}},
   };
   const auto children = Children(frame);
@@ -99,9 +100,15 @@ TEST_P(DemoAtSpi, AScreenReaderFindsReadsAndWorksEveryControl) {
       EXPECT_EQ(Has(children[i], "states", "checked"), expected[i].Name != "AutoCenter");
     }
   }
-  // Labels point at the controls they name; the colour list names its rows.
+  // Labels point at the controls they name, and a combo box, which Qt names by its text,
+  // back at its label, so that a reader says "Frame Style, fsNone combo box".
   EXPECT_EQ(Named(children, "label", "Background Color")->value("labelFor").toArray(), QJsonArray{"clSilver"});
   EXPECT_EQ(Named(children, "label", "Text Angle")->value("labelFor").toArray(), QJsonArray{"Text Angle"});
+  for (const auto& [combo, label] : {std::pair{"fsNone", "Frame Style"}, std::pair{"Centered", "Text Alignment"},
+                                     std::pair{"clSilver", "Background Color"}}) {
+    EXPECT_EQ(Named(children, "combo box", combo)->value("labelledBy").toArray(), QJsonArray{label}) << combo;
+    EXPECT_EQ(Named(children, "label", label)->value("labelFor").toArray(), QJsonArray{combo}) << label;
+  }
   const auto lists = Children(*Named(children, "combo box", "clSilver"));
   ASSERT_EQ(lists.size(), 1u);
   const auto rows = Children(lists[0]);

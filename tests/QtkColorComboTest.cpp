@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QPixmap>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -54,6 +56,28 @@ TEST(QtkColorCombo, ColoursInCodeSelectOrTakeTheSelectedPlace) {
   EXPECT_EQ(names.last().at(0).toString(), "clBlack");
   combo.setNumColors(0);
   EXPECT_EQ(combo.numColors(), 47);
+}
+
+// To a screen reader it is Qt's combo box, labelled by the QLabel whose buddy it is.
+TEST(QtkColorCombo, AScreenReaderReadsItAsQtsComboBoxLabelledByItsBuddy) {
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  auto* label = new QLabel("&Background");
+  auto* combo = new QtkColorCombo;
+  label->setBuddy(combo);
+  row->addWidget(label);
+  row->addWidget(combo);
+  combo->setColor(Qt::red);
+  window.show();
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(combo);
+  ASSERT_NE(iface, nullptr);
+  EXPECT_EQ(iface->role(), QAccessible::ComboBox);
+  EXPECT_EQ(iface->text(QAccessible::Value), "clRed");
+  const auto labels = iface->relations(QAccessible::Label);
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels[0].first->object(), label);
+  ASSERT_NE(iface->child(0), nullptr);
+  EXPECT_EQ(iface->child(0)->childCount(), 20);  // the list, a row a colour
 }
 
 // The user picks with the keyboard: an arrow key or the first letters of a name.

@@ -136,8 +136,15 @@ int main(int argc, char** argv) {
   std::vector<const char*> args(argv + 1, argv + argc);
   const bool parents = !args.empty() && std::strcmp(args.front(), "--parents") == 0;
   if (parents) args.erase(args.begin());
-  if (args.empty() || args.size() > 2) {
-    std::cerr << "usage: qtk-glyphsheet [--parents] OUT.png [SCALE]\n";
+  constexpr const char* kUsage = "usage: qtk-glyphsheet [--parents] OUT.png [SCALE]\n";
+  const auto is = [&](const char* option) { return std::strcmp(args.front(), option) == 0; };
+  if (!args.empty() && (is("--help") || is("-h"))) {
+    std::cout << kUsage;
+    return 0;
+  }
+  // Any other option is a mistake, not the name of a picture to write.
+  if (args.empty() || args.size() > 2 || args.front()[0] == '-') {
+    std::cerr << kUsage;
     return 2;
   }
   const int scale = args.size() == 2 ? std::atoi(args[1]) : 2;

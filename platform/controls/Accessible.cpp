@@ -1,7 +1,10 @@
 #include "Accessible.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -10,7 +13,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ComboWidget.h"
 #include "QtBridge.h"
+#include "StdCtrls.h"
 #include "SurfaceWidget.h"
 
 namespace qtk::accessibility {
@@ -240,9 +245,120 @@ class TSurfaceAccessible final : public QAccessibleWidget {
   const QWidget* surface_;
 };
 
-QAccessibleInterface* SurfaceFactory(const QString&, QObject* object) {
-  auto* surface = dynamic_cast<TSurfaceWidget*>(object);
-  return surface ? new TSurfaceAccessible(surface) : nullptr;
+// The graphic controls in `control`'s window that name it (a label's FocusControl), in the
+// order of the window's controls.
+std::vector<QAccessibleInterface*> LabelsOf(const TWinControl* control) {
+  std::vector<QAccessibleInterface*> labels;
+  const TWinControl* root = control;
+  while (root->Parent()) root = root->Parent();
+  const auto walk = [&](const auto& self, const TWinControl* parent) -> void {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      if (c->IsWindowed())
+        self(self, static_cast<const TWinControl*>(c));
+      else if (parent->AccessibleChildren() && c->AccessibleInfo().LabelFor == control && Exposed(c))
+        labels.push_back(InterfaceOf(c));
+    }
+  };
+  walk(walk, root);
+  return labels;
+}
+
+// A combo box control's widget, shown as Qt shows its own combo boxes (the list, and the line
+// edit of one that takes typing, as children; the text as value, and on Unix as the name,
+// where labels are relations; the actions that open and close the list), and labelled by
+// the labels that name it: Qt looks for the labels of its own only among QLabel buddies.
+class TComboAccessible final : public QAccessibleWidget {
+ public:
+  explicit TComboAccessible(TComboWidget* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+  int childCount() const override {
+    const QComboBox* box = Box();
+    return box ? (box->isEditable() ? 2 : 1) : 0;
+  }
+  QAccessibleInterface* child(int index) const override {
+    const QComboBox* box = Box();
+    if (!box) return nullptr;
+    if (index == 0) return QAccessible::queryAccessibleInterface(box->view());
+    if (index == 1 && box->isEditable()) return QAccessible::queryAccessibleInterface(box->lineEdit());
+    return nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    const QComboBox* box = Box();
+    if (!box || !child) return -1;
+    if (child->object() == box->view()) return 0;
+    if (box->isEditable() && child->object() == box->lineEdit()) return 1;
+    return -1;
+  }
+  // The point is on the screen, as for every interface.
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const QComboBox* box = Box();
+    if (!box || !box->isEditable()) return nullptr;
+    const QLineEdit* edit = box->lineEdit();
+    return QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size()).contains(x, y) ? child(1) : nullptr;
+  }
+  // An editable combo box is its line edit's focus proxy: the line edit has the focus.
+  QAccessibleInterface* focusChild() const override {
+    const QComboBox* box = Box();
+    return box && box->isEditable() ? child(1) : nullptr;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    const QComboBox* box = Box();
+    if (!box) return {};
+#ifdef Q_OS_UNIX
+    constexpr bool kNamedByText = true;
+#else
+    constexpr bool kNamedByText = false;
+#endif
+    QString s;
+    if (t == QAccessible::Value || (t == QAccessible::Name && kNamedByText))
+      s = box->isEditable() ? box->lineEdit()->text() : box->currentText();
+    else if (t == QAccessible::Accelerator)
+      s = QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
+    return s.isEmpty() ? QAccessibleWidget::text(t) : s;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (const QComboBox* box = Box()) {
+      s.expandable = true;
+      s.expanded = isValid() && box->view()->isVisible();
+      // Qt 6.4 tells no editable state of its own combo boxes, so neither does this one.
+    }
+    return s;
+  }
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
+    auto related = QAccessibleWidget::relations(match);
+    const auto* combo = qobject_cast<const TComboWidget*>(object());
+    if ((match & QAccessible::Label) && combo && combo->Control())
+      for (QAccessibleInterface* label : LabelsOf(combo->Control())) related.append({label, QAccessible::Label});
+    return related;
+  }
+
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  QString localizedActionDescription(const QString& name) const override {
+    return name == showMenuAction() || name == pressAction() ? QComboBox::tr("Open the combo box selection popup")
+                                                             : QString();
+  }
+  void doAction(const QString& name) override {
+    QComboBox* box = Box();
+    if (!box || (name != showMenuAction() && name != pressAction())) return;
+    if (box->view()->isVisible())
+      box->hidePopup();
+    else
+      box->showPopup();
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  // Null once the widget is being destroyed past its QComboBox part.
+  QComboBox* Box() const { return qobject_cast<QComboBox*>(object()); }
+};
+
+QAccessibleInterface* Factory(const QString&, QObject* object) {
+  if (auto* surface = dynamic_cast<TSurfaceWidget*>(object)) return new TSurfaceAccessible(surface);
+  if (auto* combo = qobject_cast<TComboWidget*>(object)) return new TComboAccessible(combo);
+  return nullptr;
 }
 
 void Send(QAccessibleInterface* iface, QAccessible::Event type) {
@@ -259,7 +375,7 @@ void SendState(QAccessibleInterface* iface, QAccessible::State changed) {
 
 void InstallFactory() {
   static const bool installed = [] {
-    QAccessible::installFactory(&SurfaceFactory);
+    QAccessible::installFactory(&Factory);
     return true;
   }();
   (void)installed;

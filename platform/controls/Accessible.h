@@ -4,13 +4,15 @@
 // control's AccessibleInfo. A graphic control's interface is made when assistive technology
 // first reaches it and goes with the control (or when it leaves its parent); changes are
 // told only about controls that have one, so a program that nobody reads pays nothing.
+// A combo box control's widget is shown as Qt shows its own, labelled by the labels that
+// name it.
 
 #include "Controls.h"
 
 namespace qtk::accessibility {
 
-// Makes Qt describe surface widgets through the platform's interface (once; a surface widget
-// calls it when it is made).
+// Makes Qt describe surface and combo widgets through the platform's interfaces (once; each
+// such widget calls it when it is made).
 void InstallFactory();
 // `control` changed as `change` says: an event for its interface, if it has one.
 void Notify(TControl* control, TAccessibleChange change);

@@ -17,6 +17,10 @@ namespace qtk {
 class TCustomComboBox;
 
 class QTK_PLATFORM_EXPORT TComboWidget : public QComboBox {
+  // A class of its own to Qt, so that accessibility gives it the platform's combo interface
+  // even where Qt's was made while the QComboBox part was being built.
+  Q_OBJECT
+
  public:
   /// Without a control until one adopts it: then a plain combo box.
   explicit TComboWidget(QWidget* parent = nullptr);

@@ -1235,16 +1235,25 @@ void TWinControl::InitWidget() {
   const QFont font = ToQFont(*Font());
   if (!Parent() || !ParentFont() || widget_->font() != font) widget_->setFont(font);
   if (Cursor() != crDefault) ShowCursorOf(nullptr);
-  if (!accessibleLabel_.empty() && widget_->accessibleName().isEmpty())
-    widget_->setAccessibleName(ToQString(accessibleLabel_));
+  if (const std::string& name = GivenName(); !name.empty() && widget_->accessibleName().isEmpty())
+    widget_->setAccessibleName(ToQString(name));
   if (Parent()) widget_->setVisible(Visible());
 }
 
-void TWinControl::SetAccessibleLabel(const std::string& name) {
-  if (name == accessibleLabel_) return;
-  const std::string old = std::exchange(accessibleLabel_, name);
-  if (widget_ && widget_->accessibleName() == ToQString(old)) widget_->setAccessibleName(ToQString(name));
+const std::string& TWinControl::GivenName() const {
+  return accessibleName_.empty() ? accessibleLabel_ : accessibleName_;
 }
+
+void TWinControl::Rename(std::string& name, const std::string& to) {
+  if (name == to) return;
+  const std::string old = GivenName();
+  name = to;
+  // A name that the program put on the widget itself stays.
+  if (widget_ && widget_->accessibleName() == ToQString(old)) widget_->setAccessibleName(ToQString(GivenName()));
+}
+
+void TWinControl::SetAccessibleLabel(const std::string& name) { Rename(accessibleLabel_, name); }
+void TWinControl::SetAccessibleName(const std::string& name) { Rename(accessibleName_, name); }
 
 void TWinControl::DestroyHandle() {
   if (!widget_) return;

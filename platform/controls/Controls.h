@@ -509,6 +509,10 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   /// accessible name, unless the program gave the widget one of its own.
   const std::string& AccessibleLabel() const { return accessibleLabel_; }
   void SetAccessibleLabel(const std::string& name);
+  /// The program's name for the control, as QWidget::accessibleName: for a control that no
+  /// label names. Every widget the control gets is given it, and it stands above a label's.
+  const std::string& AccessibleName() const { return accessibleName_; }
+  void SetAccessibleName(const std::string& name);
 
   /// The Qt widget; exists once the control has a parent (or is a top-level form).
   QWidget* Widget() const { return widget_; }
@@ -599,6 +603,10 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   friend void SetMouseControl(TControl* c);
   void InsertControl(TControl* c);
   void RemoveControl(TControl* c);
+  /// The accessible name the widget is given: the program's, else a label's.
+  const std::string& GivenName() const;
+  /// Sets `name` (the program's or a label's) to `to` and renames the widget to match.
+  void Rename(std::string& name, const std::string& to);
   void PlaceWidget();
   QRect PlacedGeometry() const;
   void PlaceChildWidgets();
@@ -670,6 +678,7 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   bool placing_ = false;
   bool accessibleChildren_ = true;
   std::string accessibleLabel_;
+  std::string accessibleName_;
   std::unique_ptr<SurfaceState> surface_;  ///< backing bitmap, invalid region, mouse state
 };
 

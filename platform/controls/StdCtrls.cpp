@@ -21,6 +21,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "Accessible.h"
 #include "Dialogs.h"
 #include "QtBridge.h"
 
@@ -723,6 +724,7 @@ struct TComboWidget::Private {
 
 TComboWidget::TComboWidget(QWidget* parent) : QComboBox(parent), d_(std::make_unique<Private>()) {
   setMouseTracking(true);
+  accessibility::InstallFactory();
 }
 
 TComboWidget::TComboWidget(TCustomComboBox* control, QWidget* parent) : TComboWidget(parent) { Attach(control); }

@@ -5,6 +5,7 @@ target_sources(QtkPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DragDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Menus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StdCtrls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ComboWidget.h  # a Q_OBJECT: listed for moc
   ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Palettes.cpp
 )

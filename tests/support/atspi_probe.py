@@ -62,6 +62,7 @@ def node(acc, depth=0):
         "actions": actions(acc),
         "extents": extents(acc),
         "labelFor": related(acc, pyatspi.RELATION_LABEL_FOR),
+        "labelledBy": related(acc, pyatspi.RELATION_LABELLED_BY),
         "children": [node(c, depth + 1) for c in acc if c is not None] if depth < MAX_DEPTH else [],
     }
 
