@@ -195,7 +195,9 @@ TEST(QtkColorCombo, RightToLeftTheBarsAreAtTheRightAndTheNamesBeforeThem) {
     const TColor rgb = ColorToRGB(combo->colorSelector()->EntryColor(r + 1));
     const QColor want(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
     EXPECT_EQ(list.pixelColor(item.right() - 18, item.center().y()), want) << r;
-    if (want != QColor(Qt::white)) EXPECT_NE(list.pixelColor(item.left() + 18, item.center().y()), want) << r;
+    if (want != QColor(Qt::white)) {
+      EXPECT_NE(list.pixelColor(item.left() + 18, item.center().y()), want) << r;
+    }
   }
   EXPECT_GT(rows, 4);
   combo->hidePopup();
