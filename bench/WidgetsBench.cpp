@@ -4,8 +4,10 @@
 //          colour swatches for the colour box;
 //   click: a mouse click on a switch that toggles it, with the paint it causes; peer: a
 //          QCheckBox click;
-//   over:  a window repainted whose gradient has a turned label on it, see-through; peers:
-//          the same label opaque, and a QLabel (which does not fill its background).
+//   over:  a turned label on a gradient, see-through, repainted (Qt paints the gradient
+//          beneath it first; peer: a QLabel, which does not fill its background), and the
+//          gradient beneath it given a new colour (the label is drawn again over it; peers:
+//          the same label opaque, and the QLabel).
 // Both sides are timed in interleaved rounds (Interleaved.h); the figures are medians of
 // process CPU time and wall time per call, and their ratios to the peer's.
 //   WidgetsBench [--rounds=N] [--batch-ms=M]
@@ -59,8 +61,8 @@ void MakeIn(QWidget& window, const std::function<QWidget*()>& make) {
 
 // A shown window filled by a gradient with `label` on it.
 struct TOverGradient {
-  explicit TOverGradient(QWidget* label) {
-    auto* gradient = new QtkGradient(&window);
+  explicit TOverGradient(QWidget* shown) : label(shown) {
+    gradient = new QtkGradient(&window);
     gradient->setGeometry(0, 0, 300, 200);
     label->setParent(gradient);
     label->setGeometry(20, 20, 260, 160);
@@ -68,7 +70,16 @@ struct TOverGradient {
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
   }
+  // The gradient's first colour changes, and the frame it causes is drawn.
+  void Recolour() {
+    recoloured = !recoloured;
+    gradient->setColorFirst(recoloured ? Qt::green : Qt::yellow);
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+  }
   QWidget window;
+  QWidget* label;
+  QtkGradient* gradient = nullptr;
+  bool recoloured = false;
 };
 
 QWidget* TurnedLabel(bool transparent) {
@@ -129,9 +140,11 @@ int main(int argc, char** argv) {
   cases.Add("combo", [&] { MakeIn(window, [] { return new QtkColorCombo; }); });
   cases.Add("peer-click", [&] { Click(peerCheck, peerCheck->rect().center()); });
   cases.Add("click", [&] { Click(surface, sw->rect().center()); });
-  cases.Add("over", [&] { seeThrough.window.repaint(); });
-  cases.Add("opaque-over", [&] { opaque.window.repaint(); });
-  cases.Add("peer-over", [&] { peerOver.window.repaint(); });
+  cases.Add("over", [&] { seeThrough.label->repaint(); });
+  cases.Add("peer-over", [&] { peerOver.label->repaint(); });
+  cases.Add("beneath", [&] { seeThrough.Recolour(); });
+  cases.Add("opaque-beneath", [&] { opaque.Recolour(); });
+  cases.Add("peer-beneath", [&] { peerOver.Recolour(); });
   cases.Run(rounds, batchMs * 1e6);
 
   PrintPairTable("widgets", "case", cases,
@@ -140,8 +153,9 @@ int main(int argc, char** argv) {
                      {"turned label: make, lay out, paint", "QLabel", "label", "peer-label"},
                      {"colour box: make, lay out, paint", "QComboBox of 20 swatches", "combo", "peer-combo"},
                      {"switch click", "QCheckBox click", "click", "peer-click"},
-                     {"see-through label on a gradient: repaint", "the label opaque", "over", "opaque-over"},
                      {"see-through label on a gradient: repaint", "QLabel", "over", "peer-over"},
+                     {"see-through label: new gradient colour beneath", "the label opaque", "beneath", "opaque-beneath"},
+                     {"see-through label: new gradient colour beneath", "QLabel", "beneath", "peer-beneath"},
                  });
   return 0;
 }
