@@ -167,17 +167,19 @@ void TColSel::Loaded() {
 }
 
 namespace {
-// The mark over a custom entry's bar, in black or white as the bar is bright or dark.
-void DrawCustomMark(TCanvas* canvas, const TRect& rect, TColor color) {
-  const int L = rect.Left, T = rect.Top, B = rect.Bottom;
+// The mark over a custom entry's bar, in black or white as the bar is bright or dark; its
+// columns lie `x(dx)` for dx from the row's leading edge.
+template <typename X>
+void DrawCustomMark(TCanvas* canvas, const TRect& rect, TColor color, X x) {
+  const int T = rect.Top, B = rect.Bottom;
   canvas->Pen()->SetColor(CustomMarkPenColor(color));
-  canvas->MoveTo(L + 5, T + 4);
-  canvas->LineTo(L + 5, B - 5);
-  canvas->LineTo(L + 8, B - 5);
-  canvas->LineTo(L + 11, B - 8);
-  canvas->LineTo(L + 11, T + 7);
-  canvas->LineTo(L + 8, T + 4);
-  canvas->LineTo(L + 5, T + 4);
+  canvas->MoveTo(x(5), T + 4);
+  canvas->LineTo(x(5), B - 5);
+  canvas->LineTo(x(8), B - 5);
+  canvas->LineTo(x(11), B - 8);
+  canvas->LineTo(x(11), T + 7);
+  canvas->LineTo(x(8), T + 4);
+  canvas->LineTo(x(5), T + 4);
   canvas->Pen()->SetColor(clBlack);
 }
 }  // namespace
@@ -187,7 +189,12 @@ void DrawColorRow(TCanvas* canvas, const TRect& rect, TColor color, std::string_
   const TColor fontColor = canvas->Font()->Color();
   const int L = rect.Left, T = rect.Top, R = rect.Right, B = rect.Bottom;
   const std::int64_t W = look.BarWidth;
-  const int barRight = Coord(L + 3 + W);
+  const bool rtl = look.RightToLeft;
+  // Left to right the bar covers the columns L + 3 .. L + 2 + W; right to left their mirror
+  // images, R - 3 - W .. R - 4 (column c mirrored is L + R - 1 - c).
+  const int barLeft = rtl ? Coord(R - 3 - W) : L + 3;
+  const int barRight = rtl ? R - 3 : Coord(L + 3 + W);
+  const auto markX = [&](int dx) { return rtl ? R - 1 - dx : L + dx; };
 
   if (W > 0) {
     canvas->Pen()->SetStyle(TPenStyle::psSolid);
@@ -195,21 +202,27 @@ void DrawColorRow(TCanvas* canvas, const TRect& rect, TColor color, std::string_
     if (look.Enabled) {
       canvas->Brush()->SetColor(color);
       canvas->Pen()->SetColor(clBlack);
-      canvas->Rectangle(L + 3, T + 2, barRight, B - 2);
-      if (look.Custom && W >= 12) DrawCustomMark(canvas, rect, color);
+      canvas->Rectangle(barLeft, T + 2, barRight, B - 2);
+      if (look.Custom && W >= 12) DrawCustomMark(canvas, rect, color, markX);
     } else {
       canvas->Pen()->SetColor(clSilver);
       canvas->Brush()->SetColor(clSilver);
-      canvas->Rectangle(L - 1, T - 1, barRight, B + 1);
+      canvas->Rectangle(rtl ? barLeft : L - 1, T - 1, rtl ? R + 1 : barRight, B + 1);
       canvas->Pen()->SetColor(clGray);
-      canvas->Rectangle(L + 3, T + 2, barRight, B - 2);
+      canvas->Rectangle(barLeft, T + 2, barRight, B - 2);
     }
   }
 
   canvas->Font()->SetColor(look.Enabled ? clWindowText : clGray);  // the names follow the desktop
   canvas->Brush()->SetColor(look.Enabled ? look.Background : clSilver);
   const int h = canvas->TextHeight(name);
-  canvas->TextRect(TRect{barRight, T, R, B}, Coord(L + W + 6), T + (B - T - h) / 2, name);
+  if (rtl) {
+    // The name ends where, left to right, it starts, mirrored: before the column R - W - 6.
+    const int end = Coord(R - W - 6);
+    canvas->TextRect(TRect{L, T, barLeft, B}, Coord(std::int64_t{end} - canvas->TextWidth(name)), T + (B - T - h) / 2, name);
+  } else {
+    canvas->TextRect(TRect{barRight, T, R, B}, Coord(L + W + 6), T + (B - T - h) / 2, name);
+  }
 
   canvas->Brush()->SetColor(brushColor);
   canvas->Font()->SetColor(fontColor);
@@ -219,7 +232,7 @@ void TColSel::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
   (void)state;  // a selected row looks like any other; the platform's focus rectangle marks it
   if (index < 0 || index >= kColSelEntries) return;
   const Entry& entry = entries_[index];
-  DrawColorRow(Canvas(), rect, entry.color, entry.name, {colorBarWidth_, enabled_, Color(), entry.custom});
+  DrawColorRow(Canvas(), rect, entry.color, entry.name, {colorBarWidth_, enabled_, Color(), entry.custom, RightToLeft()});
 }
 
 
@@ -256,7 +269,7 @@ void TColSel::EditCustomEntry(int entry) {
 }
 
 void TColSel::MouseMove(TShiftState shift, int x, int y) {
-  barHover_ = x < colorBarWidth_ ? 1 : 0;
+  barHover_ = (RightToLeft() ? x >= Width() - colorBarWidth_ : x < colorBarWidth_) ? 1 : 0;
   TCustomComboBox::MouseMove(shift, x, y);
 }
 

@@ -40,10 +40,12 @@ struct QTK_COMPONENTS_EXPORT TColorRowLook {
   bool Enabled = true;
   TColor Background = clWindow;  ///< behind the name
   bool Custom = false;           ///< a mark over the bar (bars 12 pixels wide or more)
+  bool RightToLeft = false;      ///< mirrored: the bar at the right, the name right-aligned before it
 };
 
 /// Draws a row of the selector in `rect` of `canvas`: a framed colour bar and the name beside
-/// it, as the selector's list shows them. Keeps the canvas's brush and font colours.
+/// it, as the selector's list shows them (right to left, the row's mirror image, but for the
+/// name's glyphs). Keeps the canvas's brush and font colours.
 QTK_COMPONENTS_EXPORT
 void DrawColorRow(TCanvas* canvas, const TRect& rect, TColor color, std::string_view name, const TColorRowLook& look);
 

@@ -20,6 +20,7 @@
 #include "FormHost.h"
 #include "GradientRenderer.h"
 #include "Screens.h"
+#include "WidgetTestUtil.h"
 
 namespace qtk {
 namespace {
@@ -32,12 +33,7 @@ using namespace qtk::fixture;
 
 // ---- the paint cycle's surfaces ----------------------------------------------------------
 
-// The window's pixels where Qt keeps them for the screen, once pending paints are done.
-QImage WindowStore(QWidget* window) {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  auto* store = window->backingStore() ? window->backingStore()->paintDevice() : nullptr;
-  return store && store->devType() == QInternal::Image ? static_cast<QImage*>(store)->copy() : QImage();
-}
+using test::WindowStore;
 
 TEST(Surfaces, TheSurfaceHoldsTheWindowsDevicePixelsAndTheWindowShowsThemOneToOne) {
   for (double ratio : {1.25, 1.5, 2.0, 3.0}) {

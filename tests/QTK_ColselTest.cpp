@@ -366,6 +366,48 @@ TEST_F(ColSel, AnyBarWidthDrawsWithinTheItem) {
   EXPECT_EQ(row.PixelAt(3, 10), clBlack);
 }
 
+// Right to left a row is the mirror image of the row left to right: the bar (with its
+// custom mark, or the disabled block) at the right, the name right-aligned before it.
+TEST_F(ColSel, RightToLeftRowsAreMirroredButForTheNamesGlyphs) {
+  sel->SetNumColors(20);
+  sel->SetCustomColor(9, true);
+  const auto first = Row(8);
+  const struct {
+    int width;
+    bool enabled;
+  } cases[] = {{30, true}, {12, true}, {3, true}, {0, true}, {30, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << (c.enabled ? " enabled" : " disabled"));
+    sel->SetColorBarWidth(c.width);
+    sel->SetEnabled(c.enabled);
+    Q()->setLayoutDirection(Qt::LeftToRight);
+    const auto ltrBitmap = Row(8);  // clSilver
+    Q()->setLayoutDirection(Qt::RightToLeft);
+    const auto rtlBitmap = Row(8);
+    const TBitmap &ltr = *ltrBitmap, &rtl = *rtlBitmap;
+    const int w = ltr.Width(), h = ltr.Height();
+    const TColor paper = c.enabled ? clWhite : clSilver;
+    // Outside the name's rectangle, pixel for pixel the mirror image.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < 3 + c.width; ++x)
+        ASSERT_EQ(rtl.PixelAt(w - 1 - x, y), ltr.PixelAt(x, y)) << x << "," << y;
+    // The name: the same glyphs, ending where the mirror image of its start lies.
+    const TRect textRect = Rect(0, 0, w - 3 - c.width, h);
+    const int end = w - c.width - 6;
+    const int x = end - sel->Canvas()->TextWidth("clSilver");
+    const TRect ink = InkBounds(rtl, textRect, [&](TColor col) { return col != paper; });
+    EXPECT_EQ(ink, NameInk(sel->Font(), "clSilver", x, (h - NameHeight(sel->Font(), "clSilver")) / 2, textRect, w, h));
+    EXPECT_LE(ink.Right, end);
+    EXPECT_GT(ink.Right, end - 3);
+    EXPECT_TRUE(OnlyColours(rtl, textRect, {paper, c.enabled ? clBlack : clGray}));
+  }
+  // Back to left to right, the rows are those of before.
+  sel->SetEnabled(true);
+  sel->SetColorBarWidth(30);
+  Q()->setLayoutDirection(Qt::LeftToRight);
+  EXPECT_TRUE(SamePixels(*Row(8), *first));
+}
+
 TEST_F(ColSel, TheClosedControlAndTheOpenListDrawTheirRowsThroughTheSelector) {
   sel->SetNumColors(20);
   sel->SetSelColor(clRed);
@@ -480,6 +522,12 @@ TEST_F(ColSel, ThePointerIsOverTheBarLeftOfColorBarWidth) {
   for (const auto& m : moves) {
     QTest::mouseMove(Q(), QPoint(m.x, 12));
     EXPECT_EQ(sel->BarHover(), m.over) << m.x;
+  }
+  // Right to left the bar lies at the right, the mirror image.
+  Q()->setLayoutDirection(Qt::RightToLeft);
+  for (const auto& m : moves) {
+    QTest::mouseMove(Q(), QPoint(159 - m.x, 12));
+    EXPECT_EQ(sel->BarHover(), m.over) << 159 - m.x;
   }
 }
 

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyle>
@@ -121,6 +124,86 @@ TEST(QtkColorCombo, FollowsEnabledFontAndTooltip) {
   combo.setFont(font);
   EXPECT_EQ(combo.colorSelector()->Font()->Height(), -21);
   EXPECT_GE(combo.colorSelector()->ItemHeight(), 21);
+}
+
+// The bounds of the pixels of `color` in `area` of `image`.
+QRect Where(const QImage& image, QColor color, QRect area = {}) {
+  if (area.isNull()) area = image.rect();
+  QRect box;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixelColor(x, y) == color) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+QRect EditField(QComboBox* combo) {
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+}
+
+// Right to left the box mirrors as a QComboBox with icons does: the bar of the face and of
+// every row at the right, the name before it, right-aligned; left to right again, the face
+// is that of before.
+TEST(QtkColorCombo, RightToLeftTheBarsAreAtTheRightAndTheNamesBeforeThem) {
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  auto* combo = new QtkColorCombo;
+  combo->setColor(Qt::red);
+  auto* peer = new QComboBox;
+  QPixmap swatch(16, 16);
+  swatch.fill(Qt::red);
+  peer->addItem(QIcon(swatch), "clRed");
+  row->addWidget(combo);
+  row->addWidget(peer);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QImage ltr = test::Shot(combo);
+  const QRect ltrField = EditField(combo);
+  const QRect ltrBar = Where(ltr, Qt::red, ltrField);
+  ASSERT_FALSE(ltrBar.isEmpty());
+
+  window.setLayoutDirection(Qt::RightToLeft);
+  const QImage store = test::WindowStore(&window);  // the next frame shows it
+  const QImage rtl = store.copy(combo->geometry());
+  const QRect field = EditField(combo);
+  const QRect bar = Where(rtl, Qt::red, field);
+  EXPECT_EQ(bar.size(), ltrBar.size());
+  EXPECT_EQ(field.right() - bar.right(), ltrBar.left() - ltrField.left()) << "as far from the leading edge";
+  const QRect name = test::InkBounds(rtl.copy(field.left(), field.top(), bar.left() - 1 - field.left(), field.height()));
+  ASSERT_FALSE(name.isEmpty());
+  const QRect ltrName = test::InkBounds(ltr.copy(ltrBar.right() + 2, ltrField.top(), ltrField.right() - ltrBar.right() - 1, ltrField.height()));
+  EXPECT_EQ(name.width(), ltrName.width());
+  EXPECT_NEAR(field.left() + name.right(), bar.left() - 5, 2) << "right-aligned before the bar";
+  // Qt's peer: its icon, too, follows the name.
+  const QImage peerShown = store.copy(peer->geometry());
+  const QRect icon = Where(peerShown, Qt::red);
+  const QRect peerName = test::InkBounds(peerShown.copy(EditField(peer)));
+  ASSERT_FALSE(icon.isEmpty());
+  EXPECT_GT(icon.left(), EditField(peer).left() + peerName.right());
+
+  // The open list's rows.
+  combo->showPopup();
+  QAbstractItemView* view = combo->view();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+  const QImage list = view->viewport()->grab().toImage();
+  int rows = 0;
+  for (int r = 0; r < combo->count(); ++r) {
+    const QRect item = view->visualRect(view->model()->index(r, 0));
+    if (!list.rect().contains(item)) continue;
+    ++rows;
+    const TColor rgb = ColorToRGB(combo->colorSelector()->EntryColor(r + 1));
+    const QColor want(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    EXPECT_EQ(list.pixelColor(item.right() - 18, item.center().y()), want) << r;
+    if (want != QColor(Qt::white)) {
+      EXPECT_NE(list.pixelColor(item.left() + 18, item.center().y()), want) << r;
+    }
+  }
+  EXPECT_GT(rows, 4);
+  combo->hidePopup();
+
+  window.setLayoutDirection(Qt::LeftToRight);
+  EXPECT_EQ(test::Shot(combo), ltr);
 }
 
 // In a cramped layout the box still shows the colour bar and its longest name whole, at 96

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "Font.h"
 #include "Palettes.h"
@@ -234,18 +235,39 @@ TEST_F(QtkSwitchTest, FollowsThePalette) {
   EXPECT_GT(textPixels, 40);
 }
 
-// Right to left the glyph leads on the right, the text on its left.
+// Right to left the glyph leads on the right, the text on its left: for a window turned
+// right to left once shown, and for one that is right to left from the start (the program's
+// direction, as `-reverse` sets it), whose switch is laid out before its button has its width.
 TEST_F(QtkSwitchTest, RightToLeftMirrorsTheRow) {
   QtkSwitch* sw = Add("Enable logging");
   Show();
   const int ltrSpace = sw->onOffButton()->LeftSpace();
+  const QRect ltrInk = test::InkBounds(test::Shot(sw));
   window_.setLayoutDirection(Qt::RightToLeft);
   Settle();
-  TOnOffBut* button = sw->onOffButton();
-  EXPECT_EQ(button->LeftText(), "Enable logging");
-  EXPECT_EQ(button->RightText(), "");
-  EXPECT_GT(button->LeftSpace(), ltrSpace);
-  EXPECT_EQ(button->LeftSpace() + 1 + button->GlyphWidth() + 3, sw->width());  // at the right edge
+  auto mirrored = [&](QtkSwitch* sw) {
+    TOnOffBut* button = sw->onOffButton();
+    EXPECT_EQ(button->LeftText(), "Enable logging");
+    EXPECT_EQ(button->RightText(), "");
+    EXPECT_GT(button->LeftSpace(), ltrSpace);
+    EXPECT_EQ(button->LeftSpace() + 1 + button->GlyphWidth() + 3, sw->width());  // at the right edge
+    const QRect ink = test::InkBounds(test::Shot(sw));  // the glyph's frame and the text
+    EXPECT_EQ(ink.width(), ltrInk.width());
+    EXPECT_NEAR(sw->width() - 1 - ink.right(), ltrInk.left(), 1);
+  };
+  mirrored(sw);
+
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  const std::unique_ptr<void, void (*)(void*)> restore(&window_, [](void*) { QApplication::setLayoutDirection(Qt::LeftToRight); });
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* fromStart = new QtkSwitch("Enable logging");
+  layout->addWidget(fromStart);
+  window.resize(window_.size());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  Settle();
+  mirrored(fromStart);
 }
 
 // At the design resolution the switch shows exactly the on/off button's pixels: those of a

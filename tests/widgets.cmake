@@ -5,6 +5,7 @@ qtk_add_test(QtConvertTest SOURCES QtConvertTest.cpp LIBS qtk_graphics Qt6::Test
 qtk_add_test(QtkSwitchTest SOURCES QtkSwitchTest.cpp LIBS qtk_widgets Qt6::Test)
 qtk_add_test(QtkRotatedLabelTest SOURCES QtkRotatedLabelTest.cpp LIBS qtk_widgets Qt6::Test)
 qtk_add_test(QtkGradientTest SOURCES QtkGradientTest.cpp LIBS qtk_widgets Qt6::Test)
+qtk_add_test(QtkSeeThroughTest SOURCES QtkSeeThroughTest.cpp LIBS qtk_widgets Qt6::Test)
 qtk_add_test(QtkColorComboTest SOURCES QtkColorComboTest.cpp LIBS qtk_widgets Qt6::Test)
 qtk_add_test(QtkWidgetsPluginTest SOURCES QtkWidgetsPluginTest.cpp LIBS qtk_widgets Qt6::Test Qt6::UiTools Qt6::UiPlugin)
 target_compile_definitions(QtkWidgetsPluginTest PRIVATE QTK_PLUGIN_DIR="${PROJECT_BINARY_DIR}/plugins"

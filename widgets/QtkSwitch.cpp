@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <utility>
 
 #include "QTK_onoffbut.h"
 #include "QtConvert.h"
@@ -12,10 +14,31 @@
 
 using namespace qtk;
 
+namespace {
+// The switch's button, which tells when its bounds changed: the form that holds it follows
+// the widget's size after the widget's own resize (at the first show, once every pending
+// resize is through), and the glyph's place is set within the button's width.
+class TStageButton : public TOnOffBut {
+ public:
+  TStageButton(TComponent* owner, std::function<void()> resized) : TOnOffBut(owner), resized_(std::move(resized)) {}
+
+ protected:
+  void Resize() override {
+    TOnOffBut::Resize();
+    if (resized_) resized_();
+  }
+
+ private:
+  std::function<void()> resized_;
+};
+}  // namespace
+
 class QtkSwitch::Private {
  public:
   explicit Private(QtkSwitch* owner) : q(owner), stage(new detail::Stage(owner)) {
-    button = new TOnOffBut(stage->Form());
+    button = new TStageButton(stage->Form(), [this] {
+      if (button) Relayout();
+    });
     stage->Place(button);
     button->SetButtonStyle(TOnOffButStyle::oobsCheckbox);
     button->SetFrameStyle(TFrameStyle::fsNone);
@@ -114,7 +137,7 @@ class QtkSwitch::Private {
 
   QtkSwitch* q;
   detail::Stage* stage;
-  TOnOffBut* button;
+  TOnOffBut* button = nullptr;
   std::array<QString, 4> texts;  ///< left, right, top, bottom, as the program gave them
   std::vector<TMulticastEvent<TObject*>::Token> tokens;
   bool syncing = false;

@@ -35,6 +35,9 @@ Stage::Stage(QWidget* owner) : QObject(owner), owner_(owner) {
   // The owner speaks for the control: the hidden form's controls are no accessible objects
   // of their own and send no accessibility events.
   Form()->SetAccessibleChildren(false);
+  // The form has no background of its own: a see-through control shows what Qt paints
+  // beneath the owner, as a Qt widget that does not fill its background.
+  Form()->SetSeeThrough(true);
   host_->setGeometry(owner->rect());
   host_->show();
   owner->installEventFilter(this);

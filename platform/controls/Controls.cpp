@@ -10,12 +10,14 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -362,6 +364,11 @@ struct SurfaceState {
   QObject* hook = nullptr;          // event filter on the widget
   TWindowColors colors;             // of the widget's palette, for a form
   bool adopted = false;             // the widget is the program's (AdoptWidget)
+  // A see-through surface's background: what Qt last painted beneath the widget, device
+  // pixels laid as `backing`'s, known where a paint took them.
+  bool seeThrough = false;
+  TBitmap beneath;
+  QRegion beneathKnown;  // client coordinates
 };
 
 // Forwards focus, key and help events of a control's widget to the control, and for
@@ -1584,6 +1591,11 @@ const QRegion& TWinControl::ChildWidgetRegion() const {
   return *covered;
 }
 
+bool TWinControl::RightToLeft() const {
+  if (widget_) return widget_->layoutDirection() == Qt::RightToLeft;
+  return QGuiApplication::layoutDirection() == Qt::RightToLeft;
+}
+
 double TWinControl::DeviceRatio() const {
   if (widget_) return ValidRatio(widget_->devicePixelRatioF());
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -1601,6 +1613,7 @@ void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }
 void TWinControl::InvalidateRect(const TRect& r) {
   const TRect area = r.Intersected(ClientRect());
   if (area.IsEmpty()) return;
+  if (surface_->seeThrough) FollowSeeThrough();  // a child may have turned see-through
   const QRect q = ToQRect(area);
   QRegion& invalid = surface_->invalid;
   // A rectangle inside one that waits for its paint (a control that changes twice in one
@@ -1611,6 +1624,7 @@ void TWinControl::InvalidateRect(const TRect& r) {
 }
 
 void TWinControl::PresentRect(const TRect& r) {
+  if (surface_->seeThrough) FollowSeeThrough();  // a child may have turned opaque
   const TRect area = r.Intersected(ClientRect());
   if (widget_ && !area.IsEmpty()) widget_->update(ToQRect(area));
 }
@@ -1715,17 +1729,12 @@ void TWinControl::PaintRegion(const QRegion& region, TBitmap& target) {
   }
   TBitmap* bitmap = &target;
   const TPoint at = SurfaceOrigin();
+  const bool beneath = ShowsBeneath();
   for (const QRect& q : region - covered) {
-    const TRect area = ToTRect(q);
-    TSurfaceCanvas& canvas = surface_->background;
-    canvas.Attach(bitmap, {-at.X, -at.Y}, ShiftedBy(area, -at.X, -at.Y));
-    try {
-      PaintBackground(&canvas, area);
-    } catch (...) {
-      canvas.Detach();
-      throw;
-    }
-    canvas.Detach();
+    if (beneath)
+      CopyBeneath(q, *bitmap);
+    else
+      PaintOwnBackground(q, *bitmap);
   }
   for (const TLayer& layer : layers)
     for (const QRect& q : layer.Part) {
@@ -1734,6 +1743,129 @@ void TWinControl::PaintRegion(const QRegion& region, TBitmap& target) {
       TPaintScope scope(g->canvas_.get(), bitmap, ShiftedBy(ToTRect(q), -at.X, -at.Y));
       g->Paint();
     }
+}
+
+// ---- see-through surfaces -------------------------------------------------------------
+
+bool TWinControl::SeeThrough() const { return surface_->seeThrough; }
+
+void TWinControl::SetSeeThrough(bool on) {
+  if (on == surface_->seeThrough) return;
+  surface_->seeThrough = on;
+  surface_->beneathKnown = QRegion();
+  FollowSeeThrough();
+  Invalidate();
+}
+
+bool TWinControl::ShowsBeneath() const {
+  return surface_->seeThrough && widget_ && !widget_->isWindow() && !widget_->testAttribute(Qt::WA_OpaquePaintEvent) &&
+         dynamic_cast<const TSurfaceWidget*>(widget_);
+}
+
+void TWinControl::FollowSeeThrough() {
+  auto* surface = dynamic_cast<TSurfaceWidget*>(widget_);
+  if (!surface) return;
+  bool opaque = true;
+  if (surface_->seeThrough && !surface->isWindow()) {
+    QRegion open(ToQRect(ClientRect()));
+    for (TControl* c : controls_)
+      if (!c->IsWindowed() && c->Visible())
+        if (const auto* g = dynamic_cast<const TGraphicControl*>(c); g && g->PaintsOpaque()) open -= ToQRect(c->BoundsRect());
+    opaque = open.isEmpty();
+  }
+  if (surface->testAttribute(Qt::WA_OpaquePaintEvent) != opaque) surface->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+namespace {
+// Qt's 32-bit formats whose pixels read as 0xAARRGGBB; others are converted.
+bool ReadsAsRgb32(QImage::Format format) {
+  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+         format == QImage::Format_ARGB32_Premultiplied;
+}
+}  // namespace
+
+// The painter's device is a raster image for every paint of a widget (the window's store,
+// or the image of a grab), and holds what Qt painted beneath the widget where this paint
+// goes: the parent paints first. At a ratio that is not whole Qt's device clip and the
+// surface's device edges may differ by a device pixel, so a logical pixel more is taken.
+void TWinControl::TakeBeneath(const QPainter& painter, const QRegion& region) {
+  TBitmap* backing = ReadySurface();
+  SurfaceState& s = *surface_;
+  const TDeviceScale scale = backing->DeviceScale();
+  if (s.beneath.DeviceScale() != scale || s.beneath.Width() != backing->Width() || s.beneath.Height() != backing->Height()) {
+    s.beneath.SetDeviceScale(scale);
+    s.beneath.SetSize(backing->Width(), backing->Height());
+    s.beneathKnown = QRegion();
+  }
+  const QRect held = ToQRect(s.area);
+  QRegion part = region & held;
+  if (scale.Ratio != std::floor(scale.Ratio)) {
+    QRegion grown;
+    for (const QRect& q : part) grown += q.adjusted(-1, -1, 1, 1);
+    part = grown & held;
+  }
+  if (part.isEmpty()) return;
+  s.invalid += part;  // drawn again over what lies beneath now
+  const QPaintEngine* engine = painter.paintEngine();
+  const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  const QTransform t = painter.deviceTransform();
+  if (!device || device->devType() != QInternal::Image || t.type() > QTransform::TxScale || t.m11() != scale.Ratio ||
+      t.m22() != scale.Ratio) {
+    s.beneathKnown -= part;  // a device whose pixels cannot be read: the own background there
+    return;
+  }
+  const auto& image = *static_cast<const QImage*>(device);
+  const TPoint at = SurfaceOrigin();
+  // Where the backing bitmap's device pixel (0, 0) lies in the image.
+  const QPoint origin(static_cast<int>(std::floor(t.dx() + 0.5) + DeviceEdge(at.X, scale.Ratio)),
+                      static_cast<int>(std::floor(t.dy() + 0.5) + DeviceEdge(at.Y, scale.Ratio)));
+  const QRect pixels(0, 0, s.beneath.DeviceWidth(), s.beneath.DeviceHeight());
+  for (const QRect& q : part) {
+    const QRect cells = ToQRect(scale.Map(ShiftedBy(ToTRect(q), -at.X, -at.Y))) & pixels;
+    const QRect source = cells.translated(origin) & image.rect();
+    if (source.isEmpty()) continue;
+    const QRect target = source.translated(-origin);
+    const QImage converted = ReadsAsRgb32(image.format()) ? QImage() : image.copy(source).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < target.height(); ++y) {
+      const auto* from = converted.isNull()
+                             ? reinterpret_cast<const TPixel*>(image.constScanLine(source.top() + y)) + source.left()
+                             : reinterpret_cast<const TPixel*>(converted.constScanLine(y));
+      TPixel* to = s.beneath.ScanLine(target.top() + y) + target.left();
+      for (int x = 0; x < target.width(); ++x) to[x] = from[x] | 0xFF000000u;  // the suite's pixels are opaque
+    }
+  }
+  s.beneathKnown += part;
+}
+
+void TWinControl::CopyBeneath(const QRect& area, TBitmap& target) {
+  SurfaceState& s = *surface_;
+  const TDeviceScale scale = target.DeviceScale();
+  const bool held = s.beneath.DeviceScale() == scale && s.beneath.DeviceWidth() == target.DeviceWidth() &&
+                    s.beneath.DeviceHeight() == target.DeviceHeight();
+  const QRegion known = held ? s.beneathKnown & area : QRegion();
+  const TPoint at = SurfaceOrigin();
+  const QRect pixels(0, 0, target.DeviceWidth(), target.DeviceHeight());
+  for (const QRect& q : known) {
+    const QRect device = ToQRect(scale.Map(ShiftedBy(ToTRect(q), -at.X, -at.Y))) & pixels;
+    for (int y = device.top(); y <= device.bottom(); ++y)
+      std::memcpy(target.ScanLine(y) + device.left(), s.beneath.ScanLine(y) + device.left(),
+                  sizeof(TPixel) * static_cast<std::size_t>(device.width()));
+  }
+  // Before a paint showed what lies beneath: the control's own background.
+  for (const QRect& q : QRegion(area) - known) PaintOwnBackground(q, target);
+}
+
+void TWinControl::PaintOwnBackground(const QRect& area, TBitmap& target) {
+  const TPoint at = SurfaceOrigin();
+  TSurfaceCanvas& canvas = surface_->background;
+  canvas.Attach(&target, {-at.X, -at.Y}, ShiftedBy(ToTRect(area), -at.X, -at.Y));
+  try {
+    PaintBackground(&canvas, ToTRect(area));
+  } catch (...) {
+    canvas.Detach();
+    throw;
+  }
+  canvas.Detach();
 }
 
 void TWinControl::PaintBackground(TCanvas* canvas, const TRect& area) {
@@ -1876,15 +2008,20 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event) {
     }
     return;
   }
+  // A see-through surface draws over what Qt painted beneath it, which the painter's device
+  // holds before anything of this paint is drawn.
+  std::optional<QPainter> beneath;
   try {
     control_->SettleOwed(event->region());
+    if (control_->ShowsBeneath()) control_->TakeBeneath(beneath.emplace(this), event->region());
     control_->RenderInvalid();
   } catch (const std::exception& e) {
     HandleException(e);
   }
   TBitmap* surface = control_->ReadySurface();
   const TPoint at = control_->SurfaceOrigin();
-  QPainter painter(this);
+  if (!beneath) beneath.emplace(this);
+  QPainter& painter = *beneath;
   if (!surface->DeviceScale().IsUnit()) return PaintDevicePixels(painter, event->region(), *surface, at);
   QImage image = surface->AsImage();
   const QPoint offset(ToQtCoord(at.X), ToQtCoord(at.Y));
@@ -2008,6 +2145,7 @@ bool TSurfaceWidget::event(QEvent* event) {
     }
   }
   if (event->type() == QEvent::WinIdChange && control_) control_->surface_->storeBits = nullptr;
+  if (event->type() == QEvent::ParentChange && control_) control_->FollowSeeThrough();  // a window shows nothing through
   if (event->type() == QEvent::ToolTip && control_) {
     auto* e = static_cast<QHelpEvent*>(event);
     try {

@@ -29,6 +29,7 @@
 #include "qtk_platform_export.h"
 
 class QImage;
+class QPainter;
 class QRect;
 class QRegion;
 class QWidget;
@@ -526,6 +527,17 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   /// The device pixel ratio the backing bitmap is drawn at: the widget's (that of the
   /// screen it is on), or the primary screen's before there is a widget.
   double DeviceRatio() const;
+  /// Whether Qt lays the widget out right to left (its layout direction), or before there
+  /// is a widget the application.
+  bool RightToLeft() const;
+  /// A see-through control has no background of its own: where no graphic child paints
+  /// opaquely, its surface shows what Qt painted beneath its widget (the parent widget's
+  /// pixels, as beneath a Qt widget that does not fill its background), and see-through
+  /// children combine with those pixels. It repaints whenever Qt repaints beneath it. Only a
+  /// surface that is a child widget shows through; a window keeps its background. Off by
+  /// default.
+  bool SeeThrough() const;
+  void SetSeeThrough(bool on);
   /// Adds `r` (client coordinates) to the invalid region and asks Qt for a paint.
   void InvalidateRect(const TRect& r);
   /// Asks Qt to show `r` of the backing bitmap as it is now (after painting "now").
@@ -619,6 +631,20 @@ class QTK_PLATFORM_EXPORT TWinControl : public TControl {
   const QRegion& ChildWidgetRegion() const;
   /// The backing bitmap at the current size and scale, unsettled.
   TBitmap* ReadySurface();
+  /// Whether the widget's paints show what lies beneath it: see-through, a child widget, and
+  /// not wholly covered by opaque graphic children.
+  bool ShowsBeneath() const;
+  /// Tells Qt whether the widget paints every pixel of its paints (WA_OpaquePaintEvent), or
+  /// needs what lies beneath painted first.
+  void FollowSeeThrough();
+  /// Takes what Qt painted beneath the widget in `region` (client coordinates) from the
+  /// device `painter` paints on, as the background there, and makes the region invalid, to be
+  /// drawn again over it.
+  void TakeBeneath(const QPainter& painter, const QRegion& region);
+  /// Copies the background taken from beneath onto `target` in `area` (client coordinates).
+  void CopyBeneath(const QRect& area, TBitmap& target);
+  /// PaintBackground on `target` in `area` (client coordinates).
+  void PaintOwnBackground(const QRect& area, TBitmap& target);
   /// Paints now the controls whose paint waits (PaintNow), in the order they asked, but for
   /// those that lie wholly in `repainted`, which the paint cycle is about to draw anyway.
   void PaintWaiting(const QRegion* repainted = nullptr);

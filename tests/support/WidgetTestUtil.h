@@ -1,8 +1,9 @@
 #pragma once
-// Shared by the tests of the Qt widgets: settling the event loop, the pixels a widget
-// shows, and where its text's ink lies.
+// Shared by the tests of the Qt widgets: settling the event loop, the pixels a widget or a
+// window shows, and where its text's ink lies.
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QRect>
 #include <QWidget>
@@ -19,6 +20,15 @@ inline void Settle() {
 inline QImage Shot(QWidget* widget) {
   Settle();
   return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The window's pixels where Qt keeps them for the screen, in device pixels, once pending
+// paints are done; null when the window has no raster store.
+inline QImage WindowStore(QWidget* window) {
+  Settle();
+  auto* store = window->backingStore() ? window->backingStore()->paintDevice() : nullptr;
+  if (!store || store->devType() != QInternal::Image) return QImage();
+  return static_cast<QImage*>(store)->copy().convertToFormat(QImage::Format_RGB32);  // the store stays its own
 }
 
 // The bounds of the pixels darker than `threshold` in every channel (text in black), empty
