@@ -8,6 +8,9 @@
 // the median of Qt's fill, so Qt's row reads 1.0x and below 1 is faster. Both sides may
 // spread over cores, so wall time is the main figure; process CPU time is shown too.
 //   GradientBench [--rounds=N] [--batch-ms=M] [--no-literal] [--sizes=429x291,...] [--filter=TEXT]
+//                 [--profile=KEY [--calls=N]]
+// --profile calls one case (a key such as "paint/gtRadial/gmNone" or "qt-radial") N times
+// (100 by default) at each size, untimed, and prints nothing: for callgrind and perf.
 #include <QImage>
 #include <QPainter>
 #include <QRadialGradient>
@@ -99,6 +102,8 @@ struct TOptions {
   double BatchMs = 8;
   bool Literal = true;
   std::string Filter;  // only cases whose key holds it, besides Qt's fill
+  std::string Profile;  // the one case to call untimed
+  int Calls = 100;
   std::vector<TBenchSize> Sizes{{429, 291}, {1920, 1080}, {3840, 2160}};
 };
 
@@ -110,6 +115,8 @@ TOptions Parse(int argc, char** argv) {
     else if (a.rfind("--batch-ms=", 0) == 0) o.BatchMs = std::atof(a.c_str() + 11);
     else if (a == "--no-literal") o.Literal = false;
     else if (a.rfind("--filter=", 0) == 0) o.Filter = a.substr(9);
+    else if (a.rfind("--profile=", 0) == 0) o.Profile = a.substr(10);
+    else if (a.rfind("--calls=", 0) == 0) o.Calls = std::max(1, std::atoi(a.c_str() + 8));
     else if (a.rfind("--sizes=", 0) == 0) {
       o.Sizes.clear();
       for (const char* p = a.c_str() + 8; *p;) {
@@ -123,7 +130,7 @@ TOptions Parse(int argc, char** argv) {
         if (*p == ',') ++p;
       }
     } else {
-      std::fprintf(stderr, "usage: GradientBench [--rounds=N] [--batch-ms=M] [--no-literal] [--sizes=WxH,...] [--filter=TEXT]\n");
+      std::fprintf(stderr, "usage: GradientBench [--rounds=N] [--batch-ms=M] [--no-literal] [--sizes=WxH,...] [--filter=TEXT] [--profile=KEY [--calls=N]]\n");
       std::exit(2);
     }
   }
@@ -196,6 +203,16 @@ struct TFigures {
 
 int main(int argc, char** argv) {
   const TOptions options = Parse(argc, argv);
+  if (!options.Profile.empty()) {
+    for (const TBenchSize& size : options.Sizes) {
+      TSizeRun run(size, options.Literal, options.Profile);
+      if (!run.Cases.Profile(options.Profile, options.Calls)) {
+        std::fprintf(stderr, "GradientBench: no case %s\n", options.Profile.c_str());
+        return 2;
+      }
+    }
+    return 0;
+  }
   std::vector<std::unique_ptr<TSizeRun>> runs;
   TFigures f;
   f.Sizes = options.Sizes;

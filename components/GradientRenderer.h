@@ -45,6 +45,7 @@ struct QTK_COMPONENTS_EXPORT TColorRamp {
   static TColorRamp Of(TColor first, TColor last);
   TColor First() const { return RGB(R1, G1, B1); }
   TColor Last() const;
+  bool operator==(const TColorRamp&) const = default;
 };
 
 /// S(i, d): each channel of the first colour plus MulDiv(i, difference, d), modulo 256. A

@@ -134,13 +134,17 @@ TEST_P(GradientOracle, FastRendererDrawsTheSamePixels) {
   }
 }
 
+// Sizes from empty and tiny on; 127 x 129 and 128 x 129 lie either side of the pixels that
+// bring the fan a second band, 181 x 181 and 181 x 182 of those that bring the ellipses one.
 INSTANTIATE_TEST_SUITE_P(
     AllFills, GradientOracle,
     ::testing::Combine(::testing::ValuesIn(kTypes),
                        ::testing::Values(TPictureSize{0, 0}, TPictureSize{1, 1}, TPictureSize{1, 7},
                                          TPictureSize{7, 1}, TPictureSize{2, 3}, TPictureSize{3, 4},
                                          TPictureSize{5, 12}, TPictureSize{7, 5}, TPictureSize{10, 10},
-                                         TPictureSize{100, 100}, TPictureSize{121, 121}, TPictureSize{429, 291},
+                                         TPictureSize{100, 100}, TPictureSize{121, 121}, TPictureSize{127, 129},
+                                         TPictureSize{128, 129}, TPictureSize{181, 181}, TPictureSize{181, 182},
+                                         TPictureSize{429, 291},
                                          TPictureSize{1920, 1080})),
     [](const auto& info) {
       const TPictureSize size = std::get<1>(info.param);
@@ -200,6 +204,27 @@ TEST(GradientOracleParts, PartsBesideTheCentreColumnMatchTheWholePicture) {
                                   Rect(cx + 5, cy - 3, w - 2, h), Rect(2, 1, cx, cy), Rect(cx, cy, cx + 1, cy + 1)})
           EXPECT_TRUE(RendersLike(expected, w, h, part, s));
       }
+}
+
+// The elliptic fills take their roots in floats below boxes of 4096 pixels and in
+// doubles from there on; both sides of each edge, wide and tall, drawn whole.
+TEST(GradientOracleParts, EllipsesEitherSideOfTheirFloatLimitsMatchTheShapes) {
+  struct Case {
+    TGradType type;
+    int w, h;
+  };
+  // The fit's box is the picture; the full fill's reaches sqrt(2) times as far.
+  const Case cases[] = {{TGradType::gtEllipticFit, 4095, 24},  {TGradType::gtEllipticFit, 4097, 24},
+                        {TGradType::gtEllipticFit, 30, 4093},  {TGradType::gtEllipticFit, 30, 4095},
+                        {TGradType::gtEllipticFull, 2895, 24}, {TGradType::gtEllipticFull, 2897, 24},
+                        {TGradType::gtEllipticFull, 30, 2895}, {TGradType::gtEllipticFull, 30, 2897}};
+  for (const Case& c : cases) {
+    TGradientSettings s;
+    s.FillType = c.type, s.NrColors = 255, s.ColorFirst = clMaroon, s.ColorLast = clYellow;
+    TBitmap expected;
+    Literal(expected, c.w, c.h, s);
+    EXPECT_TRUE(RendersLike(expected, c.w, c.h, Rect(0, 0, c.w, c.h), s));
+  }
 }
 
 // ---- colours and band geometry ----------------------------------------------------------

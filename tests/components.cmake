@@ -1,5 +1,10 @@
 # Tests of the components layer.
 qtk_add_test(GradientRendererTest SOURCES GradientRendererTest.cpp support/LiteralGradient.cpp LIBS qtk_components)
+# The pictures against the shapes again, split into 13 bands whatever the machine's CPUs.
+add_test(NAME GradientRendererTest.ThirteenBands.OracleAndPaints
+         COMMAND GradientRendererTest --gtest_filter=*GradientOracle*:GradientPaint.*:GradientDevicePixels.*)
+set_tests_properties(GradientRendererTest.ThirteenBands.OracleAndPaints
+                     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTK_GRADIENT_THREADS=13")
 qtk_add_test(QTK_qtkbaseTest SOURCES QTK_qtkbaseTest.cpp LIBS qtk_components)
 qtk_add_test(QTK_RotLabTest SOURCES QTK_RotLabTest.cpp LIBS qtk_components qtk_forms Qt6::Test)
 qtk_add_test(mainfrmTest SOURCES mainfrmTest.cpp LIBS qtk_demo_form Qt6::Test)
