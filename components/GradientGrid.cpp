@@ -2,16 +2,27 @@
 
 #include "GradientRows.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace qtk::gradient {
 
-// The grid's even columns on row y: one store a column, four columns a turn.
-void GridColumns(const TPictureArea& area, int y, TPixel color) {
+// The grid's even columns on row y. Eight pixels a turn are read, blended and written
+// back: one wide store in place of four narrow ones, which bound this loop.
+__attribute__((target_clones("avx2", "default"))) void GridColumns(const TPictureArea& area, int y, TPixel color) {
+  typedef std::uint32_t TPixel8 __attribute__((vector_size(32)));
   const TRect& c = area.Clip();
   TPixel* p = area.Row(y) + (c.Left % 2 != 0 ? 1 : 0);  // the first even column
   TPixel* const end = area.Row(y) + c.Width();
-  for (; end - p > 6; p += 8) p[0] = p[2] = p[4] = p[6] = color;
+  const TPixel8 even = {~0u, 0, ~0u, 0, ~0u, 0, ~0u, 0};
+  const TPixel8 grid = (TPixel8{} + color) & even;
+  for (; end - p >= 8; p += 8) {
+    TPixel8 eight;
+    std::memcpy(&eight, p, sizeof eight);
+    eight = (eight & ~even) | grid;
+    std::memcpy(p, &eight, sizeof eight);
+  }
   for (; p < end; p += 2) *p = color;
 }
 
