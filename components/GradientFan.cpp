@@ -312,7 +312,10 @@ class TSpokeBounds {
   const std::vector<TFanSpoke>* spokes_ = nullptr;
 };
 
-void TSpokeBounds::AdvanceLanes(TLanes& lanes, std::int32_t twoCxPlus1, int first, int end, int move) {
+// The clones' attribute stands on the definition too: clang takes a definition without it
+// for a different function.
+__attribute__((target_clones("avx2", "default"))) void TSpokeBounds::AdvanceLanes(
+    TLanes& lanes, std::int32_t twoCxPlus1, int first, int end, int move) {
   typedef std::int32_t TInt8 __attribute__((vector_size(32)));
   typedef std::uint32_t TUInt8 __attribute__((vector_size(32)));
   TInt8 e;  // loaded through memcpy: the lanes need not be aligned
