@@ -222,6 +222,7 @@ class TSpokeBounds {
       v->assign(lanes, 0);
     std::fill(lanes_.M.begin(), lanes_.M.end(), 1);  // inert lanes
     std::fill(lanes_.Edge.begin(), lanes_.Edge.end(), -1);
+    lanes_.EdgeAny.assign(lanes / kLanes, 1);  // not known yet: looked at
     for (std::size_t k = 0; k < spokes.size(); ++k) {
       const TFanSpoke& spoke = spokes[k];
       if (spoke.D() == 0) continue;  // flat along the centre row: crosses none
@@ -266,6 +267,9 @@ class TSpokeBounds {
 
   // Spoke k's bound on the right (side 0) or on the left (side 1) at [k].
   const std::int32_t* Side(int side) const { return side == 0 ? lanes_.Right.data() : lanes_.Left.data(); }
+  // Nonzero at [k / 8] where spokes k / 8 * 8 .. + 7 may hold a left bound of 2 * C.X minus
+  // the right one; zero where none does.
+  const std::uint8_t* EdgeGroups() const { return lanes_.EdgeAny.data(); }
 
  private:
   static constexpr int kLanes = 8;
@@ -291,6 +295,7 @@ class TSpokeBounds {
   struct TLanes {
     std::vector<std::int32_t> Q, R, StepQ, StepR, M, Add, Lo, Hi, Edge;
     std::vector<std::int32_t> Right, Left;  // the bounds on the current row
+    std::vector<std::uint8_t> EdgeAny;      // per lane of eight: r = Edge in any spoke
   };
 
  private:
@@ -341,6 +346,9 @@ __attribute__((target_clones("avx2", "default"))) void TSpokeBounds::AdvanceLane
     const TUInt8 edge = (TUInt8)(r == QTK_LANE_LOAD(lanes.Edge, i));  // -1 or 0
     QTK_LANE_STORE(lanes.Right, i, right);
     QTK_LANE_STORE(lanes.Left, i, (TInt8)(base - (TUInt8)right + edge));
+    std::uint64_t words[4];
+    std::memcpy(words, &edge, sizeof words);
+    lanes.EdgeAny[i / kLanes] = (words[0] | words[1] | words[2] | words[3]) != 0;
   }
 #undef QTK_LANE_LOAD
 #undef QTK_LANE_STORE
@@ -589,8 +597,8 @@ class TFanRow {
         find(l1, m1);
         row.Mirror(m1, m2, twice);
         find(m2, l2);
-        // The steep spokes whose left bound is one further out than the mirror's, found
-        // four at a time: one a row or none, mostly.
+        // The steep spokes whose left bound is one further out than the mirror's, in the
+        // lanes of eight that the stepping found holding one: one a row or none, mostly.
         const std::int32_t *lefts = bounds_.Side(1), *rights = bounds_.Side(0);
         const std::uint32_t twice32 = static_cast<std::uint32_t>(twice);
         auto patch = [&](int k) {
@@ -598,20 +606,10 @@ class TFanRow {
               lefts[k] >= m1 && lefts[k] < m2)
             row.At(lefts[k]) = colors[SweptStep(1, leftRange, b, lefts[k])];
         };
-        typedef std::uint32_t TUInt4 __attribute__((vector_size(16)));
-        const TUInt4 twiceFour = TUInt4{} + twice32;
-        int k = a;
-        for (; k + 3 <= b; k += 4) {
-          TUInt4 l, r;
-          std::memcpy(&l, lefts + k, sizeof l);
-          std::memcpy(&r, rights + k, sizeof r);
-          const TUInt4 hit = (TUInt4)(l + r == twiceFour);
-          std::uint64_t halves[2];
-          std::memcpy(halves, &hit, sizeof halves);
-          if ((halves[0] | halves[1]) != 0) [[unlikely]]
-            for (int j = k; j < k + 4; ++j) patch(j);
-        }
-        for (; k <= b; ++k) patch(k);
+        const std::uint8_t* groups = bounds_.EdgeGroups();
+        for (int g = a / 8; g <= b / 8; ++g)
+          if (groups[g] != 0) [[unlikely]]
+            for (int j = std::max(a, 8 * g); j <= std::min(b, 8 * g + 7); ++j) patch(j);
       } else {
         find(l1, l2);
       }

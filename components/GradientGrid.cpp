@@ -2,17 +2,36 @@
 
 #include "GradientRows.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace qtk::gradient {
 
-// The grid's even columns on row y: one store a column, four columns a turn.
+namespace {
+
+// The even columns from p on (p an even column) up to end. Eight pixels a turn are read,
+// blended and written back: one wide store in place of four narrow ones, which bound
+// this loop. Cloned here alone, as callers in other files cannot reach the clones.
+__attribute__((target_clones("avx2", "default"))) void EvenColumns(TPixel* p, TPixel* const end, TPixel color) {
+  typedef std::uint32_t TPixel8 __attribute__((vector_size(32)));
+  const TPixel8 even = {~0u, 0, ~0u, 0, ~0u, 0, ~0u, 0};
+  const TPixel8 grid = (TPixel8{} + color) & even;
+  for (; end - p >= 8; p += 8) {
+    TPixel8 eight;
+    std::memcpy(&eight, p, sizeof eight);
+    eight = (eight & ~even) | grid;
+    std::memcpy(p, &eight, sizeof eight);
+  }
+  for (; p < end; p += 2) *p = color;
+}
+
+}  // namespace
+
+// The grid's even columns on row y.
 void GridColumns(const TPictureArea& area, int y, TPixel color) {
   const TRect& c = area.Clip();
-  TPixel* p = area.Row(y) + (c.Left % 2 != 0 ? 1 : 0);  // the first even column
-  TPixel* const end = area.Row(y) + c.Width();
-  for (; end - p > 6; p += 8) p[0] = p[2] = p[4] = p[6] = color;
-  for (; p < end; p += 2) *p = color;
+  EvenColumns(area.Row(y) + (c.Left % 2 != 0 ? 1 : 0), area.Row(y) + c.Width(), color);
 }
 
 // Each row is one graded or half colour, crossed by the graded even columns; rows of the
