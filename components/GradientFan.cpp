@@ -535,7 +535,7 @@ class TFanRow {
     std::int64_t X, End;
     bool Rightwards;
   };
-  TSweepRange SweepRange(int side, int a, int b) {
+  [[gnu::always_inline]] TSweepRange SweepRange(int side, int a, int b) {
     const std::int64_t left = left_, right = right_;
     const std::int32_t* bounds = bounds_.Side(side);
     auto bound = [&](int k) { return std::int64_t{bounds[k]}; };
@@ -637,33 +637,20 @@ class TFanRow {
   // fill or line ends, whichever is further. A search skips the steps whose runs end
   // before the clip; the runs stop at the sweep's end.
   void Sweep(const TRowPainter& row, int side, int a, int b, const TPixel* colors) {
-    const std::int64_t left = left_, right = right_;
-    const std::int32_t* bounds = bounds_.Side(side);
-    auto bound = [&](int k) { return std::int64_t{bounds[k]}; };
-    const std::int64_t next = x_[2 * (b + 1) + side];
-    const TRun& last = runs_[2 * b + side];
-    // Crossings move right from spoke to spoke on the right half below the centre and on
-    // the left half above it.
-    if ((side == 0) == (y_ >= centreY_)) {
-      const std::int64_t end = std::clamp(std::max(next, last.second), left, right);
-      const int from = bound(a) > left ? a : LastStepNear(a, b, hints_[side], [&](int k) { return bound(k) <= left; });
-      const int until = b;
-      const std::int64_t x = std::max(bound(from), left);
-      if (x >= end) return;
+    const TSweepRange range = SweepRange(side, a, b);
+    const std::int32_t* runEnds = bounds_.Side(side) + 1;
+    if (range.Rightwards) {
+      if (range.X >= range.End) return;
       if (narrow_)
-        row.FillRuns<8, true>(x, end, bounds + 1, colors, from, until);
+        row.FillRuns<8, true>(range.X, range.End, runEnds, colors, range.From, b);
       else
-        row.FillRuns<16, true>(x, end, bounds + 1, colors, from, until);
+        row.FillRuns<16, true>(range.X, range.End, runEnds, colors, range.From, b);
     } else {
-      const std::int64_t end = std::clamp(std::min(next, last.first), left, right);
-      const int from = bound(a) < right ? a : LastStepNear(a, b, hints_[side], [&](int k) { return bound(k) >= right; });
-      const int until = b;
-      const std::int64_t x = std::min(bound(from), right);
-      if (x <= end) return;
+      if (range.X <= range.End) return;
       if (narrow_)
-        row.FillRunsBackwards<8, true>(x, end, bounds + 1, colors, from, until);
+        row.FillRunsBackwards<8, true>(range.X, range.End, runEnds, colors, range.From, b);
       else
-        row.FillRunsBackwards<16, true>(x, end, bounds + 1, colors, from, until);
+        row.FillRunsBackwards<16, true>(range.X, range.End, runEnds, colors, range.From, b);
     }
   }
   // LastStep, walking from the answer on the row before (`hint`, then updated), which is
